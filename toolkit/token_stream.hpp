@@ -1,0 +1,187 @@
+// Positions and the annotated token stream.
+//
+// An annotated text owns its tokens and their positions once; a TokenStream
+// is a cheap view (storage pointer and index) into it, like std::string_view.
+// Every stream a parser returns is a suffix of the stream it was given, so
+// no step ever copies the rest of the input. The AnnotatedText must outlive
+// every stream and result taken from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace zubrell::parser {
+
+struct Position {
+  std::int32_t line = 1;
+  std::int32_t column = 1;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+// "(3,7)"
+std::string positionTextForm(const Position& p);
+// "Just (3,7)" or "Nothing"
+std::string optionalPositionTextForm(const std::optional<Position>& p);
+
+// A sequence of tokens; for characters a std::string.
+template <class T>
+using Tokens = std::conditional_t<std::is_same_v<T, char>, std::string, std::vector<T>>;
+// A read-only run of tokens; for characters a std::string_view.
+template <class T>
+using TokenView = std::conditional_t<std::is_same_v<T, char>, std::string_view, std::span<const T>>;
+// The list a repetition collects; a list of characters is a std::string.
+template <class V>
+using List = std::conditional_t<std::is_same_v<V, char>, std::string, std::vector<V>>;
+
+}  // namespace zubrell::parser
+
+namespace zubrell::text {
+
+inline constexpr parser::Position startPosition{1, 1};
+
+// A line feed moves to column 1 of the next line; every other character one column on.
+inline parser::Position advancePosition(parser::Position p, char c) {
+  if (c == '\n') return {p.line + 1, 1};
+  return {p.line, p.column + 1};
+}
+
+}  // namespace zubrell::text
+
+namespace zubrell::parser {
+
+namespace detail {
+
+// Positions of a character text annotated with advancePosition, without a
+// stored position per character: the start of every line, and for every
+// block of 64 characters the line it starts in.
+struct LineIndex {
+  Position start;
+  std::vector<std::uint32_t> lineStarts;  // index of the first character of each line
+  std::vector<std::uint32_t> blockLine;   // line of the character at index 64*k
+
+  void build(std::string_view text, Position startAt);
+  Position at(std::size_t i) const {
+    std::size_t line = blockLine[i >> 6];
+    while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) ++line;
+    const auto l = static_cast<std::int32_t>(line);
+    if (line == 0) return {start.line, start.column + static_cast<std::int32_t>(i)};
+    return {start.line + l, static_cast<std::int32_t>(i - lineStarts[line]) + 1};
+  }
+};
+
+}  // namespace detail
+
+template <class T>
+struct StreamStorage {
+  Tokens<T> tokens;
+  std::vector<Position> positions;  // one per token, unless lines is used
+  bool indexed = false;             // positions come from lines
+  detail::LineIndex lines;
+
+  Position positionAt(std::size_t i) const { return indexed ? lines.at(i) : positions[i]; }
+};
+
+template <class T>
+class TokenStream {
+ public:
+  TokenStream() = default;
+  TokenStream(const StreamStorage<T>* storage, std::size_t index) : s_(storage), i_(index) {}
+
+  std::size_t size() const { return s_ ? s_->tokens.size() - i_ : 0; }
+  bool empty() const { return size() == 0; }
+  // The k-th token of the stream (k < size()).
+  const T& operator[](std::size_t k) const { return s_->tokens[i_ + k]; }
+  const T& first() const { return s_->tokens[i_]; }
+  Position firstPos() const { return s_->positionAt(i_); }
+  Position positionAt(std::size_t k) const { return s_->positionAt(i_ + k); }
+  std::optional<Position> firstPosition() const {
+    if (empty()) return std::nullopt;
+    return firstPos();
+  }
+  TokenStream rest() const { return {s_, i_ + 1}; }
+  TokenStream drop(std::size_t n) const { return {s_, i_ + (n < size() ? n : size())}; }
+  // The first n tokens (fewer when the stream is shorter), without copying.
+  TokenView<T> view(std::size_t n = static_cast<std::size_t>(-1)) const {
+    if (!s_) return {};
+    const std::size_t k = n < size() ? n : size();
+    return TokenView<T>(s_->tokens.data() + i_, k);
+  }
+  // Offset of the stream's first token within the annotated text.
+  std::size_t offset() const { return i_; }
+  const StreamStorage<T>* storage() const { return s_; }
+
+ private:
+  const StreamStorage<T>* s_ = nullptr;
+  std::size_t i_ = 0;
+};
+
+// Owns an annotated token sequence; converts to the stream of all of it.
+template <class T>
+class AnnotatedText {
+ public:
+  explicit AnnotatedText(std::shared_ptr<const StreamStorage<T>> s) : s_(std::move(s)) {}
+  TokenStream<T> stream() const { return {s_.get(), 0}; }
+  operator TokenStream<T>() const { return stream(); }  // NOLINT: a view of the whole text
+  std::size_t size() const { return s_->tokens.size(); }
+
+ private:
+  std::shared_ptr<const StreamStorage<T>> s_;
+};
+
+// Pairs each token with its position: the first with start, each later one
+// with step(position of the token before, token before).
+template <class Step, class T>
+AnnotatedText<T> annotate(Step step, Position start, const std::vector<T>& tokens) {
+  auto s = std::make_shared<StreamStorage<T>>();
+  s->tokens.assign(tokens.begin(), tokens.end());
+  s->positions.reserve(tokens.size());
+  Position p = start;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (i > 0) p = step(p, tokens[i - 1]);
+    s->positions.push_back(p);
+  }
+  return AnnotatedText<T>(std::move(s));
+}
+
+// Characters annotated with advancePosition: positions are computed from a
+// line index rather than stored per character.
+AnnotatedText<char> annotateText(std::string text, Position start = text::startPosition);
+
+// The character instance: with text::advancePosition as its step it uses the
+// line index; any other step stores a position per character.
+template <class Step>
+AnnotatedText<char> annotate(Step step, Position start, std::string text) {
+  if constexpr (std::is_convertible_v<Step, Position (*)(Position, char)>) {
+    if (static_cast<Position (*)(Position, char)>(step) == &text::advancePosition)
+      return annotateText(std::move(text), start);
+  }
+  auto s = std::make_shared<StreamStorage<char>>();
+  s->positions.reserve(text.size());
+  Position p = start;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0) p = step(p, text[i - 1]);
+    s->positions.push_back(p);
+  }
+  s->tokens = std::move(text);
+  return AnnotatedText<char>(std::move(s));
+}
+
+template <class T>
+std::optional<Position> firstPosition(const TokenStream<T>& s) {
+  return s.firstPosition();
+}
+
+template <class T>
+Tokens<T> tokensOf(const TokenStream<T>& s) {
+  auto v = s.view();
+  return Tokens<T>(v.begin(), v.end());
+}
+
+}  // namespace zubrell::parser
