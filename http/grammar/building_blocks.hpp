@@ -1,0 +1,280 @@
+// Building blocks of the request grammar: the toolkit at character input,
+// the two ways of sequencing the steps of a rule, the character classes and
+// the small rules every header grammar shares.
+//
+// Sequencing modes. A rule is written either
+//   - plain: the toolkit's bind / then / succeed (charSequencing); the next
+//     step runs on exactly what the previous one left; or
+//   - LWS: lwsBind / lwsThen / lwsReturn / lwsMap (and lwsSeq, a chain of
+//     lwsBind ending in lwsReturn); after every step an optional `lws` is
+//     skipped before the next step runs, also before a final lwsReturn.
+// How many skips a rule makes can be seen from outside (each skip may take
+// one folded line), so every rule uses exactly the mode it is defined in.
+//
+// Every rule without arguments is a function returning a reference to a
+// constant built once (thread-safe static initialisation) and shared by all
+// parses; rules with arguments return a new parser.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "toolkit/toolkit.hpp"
+
+namespace zubrell::http {
+
+template <class V>
+using CharParser = parser::Parser<char, V>;
+using CharStream = parser::TokenStream<char>;
+template <class V>
+using CharResult = parser::ParseResult<char, V>;
+
+// --- the toolkit at character input ----------------------------------------
+
+// Runs p over the stream (fast pass first, then a diagnostic run on failure).
+template <class V>
+CharResult<V> runCharParser(const CharParser<V>& p, const CharStream& s) {
+  return parser::runParser(p, s);
+}
+
+template <class V>
+CharParser<parser::List<V>> charMany(CharParser<V> p) {
+  return parser::many(std::move(p));
+}
+template <class V>
+CharParser<parser::List<V>> charMany1(CharParser<V> p) {
+  return parser::many1(std::move(p));
+}
+template <class V>
+CharParser<std::optional<V>> charOptional(CharParser<V> p) {
+  return parser::optional(std::move(p));
+}
+template <class V>
+CharParser<parser::List<V>> charBetween(std::int32_t min, std::int32_t max, CharParser<V> p) {
+  return parser::between(min, max, std::move(p));
+}
+template <class A, class B, class V>
+CharParser<V> charBracketed(CharParser<A> open, CharParser<B> close, CharParser<V> body) {
+  return parser::bracketed(std::move(open), std::move(close), std::move(body));
+}
+template <class V>
+CharParser<char> charAnyExcept(CharParser<V> excluded) {
+  return parser::anyExcept(std::move(excluded));
+}
+template <class V>
+CharParser<V> charOrElse(CharParser<V> p, CharParser<V> q) {
+  return parser::orElse(std::move(p), std::move(q));
+}
+template <class V>
+CharParser<V> charChoice(std::vector<CharParser<V>> ps) {
+  return parser::choice(std::move(ps));
+}
+template <class V, class W>
+CharParser<V> charExcept(CharParser<V> p, CharParser<W> excluded) {
+  return parser::except(std::move(p), std::move(excluded));
+}
+template <class V>
+CharParser<V> charFailWith(std::string message) {
+  return parser::failWith<char, V>(std::move(message));
+}
+template <class Pred>
+CharParser<char> charSatisfy(Pred pred) {
+  return parser::satisfy<char>(std::move(pred));
+}
+inline CharParser<char> charSymbol(char c) { return parser::symbol<char>(c); }
+template <class V>
+CharParser<V> charLabel(CharParser<V> p, std::string l) {
+  return parser::label(std::move(p), std::move(l));
+}
+
+// --- sequencing --------------------------------------------------------------
+
+// Plain mode: the toolkit's sequencing interface at character input.
+inline constexpr const parser::ParserSequencing<char>& charSequencing = parser::parserSequencing<char>;
+
+namespace detail {
+
+// What `charOptional lws` leaves: after an optional CR LF, one or more SP or
+// HT are taken; when none follows, nothing is taken (not even the CR LF).
+inline CharStream skipLws(const CharStream& s) {
+  const std::size_t n = s.size();
+  std::size_t k = (n >= 2 && s[0] == '\r' && s[1] == '\n') ? 2 : 0;
+  std::size_t j = k;
+  while (j < n && (s[j] == ' ' || s[j] == '\t')) ++j;
+  return j == k ? s : s.drop(j);
+}
+
+}  // namespace detail
+
+// p; skip an optional lws; then the parser f gives for p's value. p's failure
+// passes unchanged and p's matchat is dropped, as with bind.
+template <class V, class F>
+auto lwsBind(CharParser<V> p, F f) {
+  using Q = std::invoke_result_t<F&, V>;
+  using W = parser::ValueOf<Q>;
+  return CharParser<W>::make([p = std::move(p), f = std::move(f)](const CharStream& s) {
+    auto r = p(s);
+    if (r.failed()) return parser::detail::passFailure<char, V, W>(std::move(r));
+    auto& ok = r.asParsed();
+    return f(std::move(ok.tree))(detail::skipLws(ok.remaining));
+  });
+}
+
+// p; skip an optional lws; then q, whose result is the result.
+template <class V, class W>
+CharParser<W> lwsThen(CharParser<V> p, CharParser<W> q) {
+  return CharParser<W>::make([p = std::move(p), q = std::move(q)](const CharStream& s) {
+    auto r = p(s);
+    if (r.failed()) return parser::detail::passFailure<char, V, W>(std::move(r));
+    return q(detail::skipLws(r.asParsed().remaining));
+  });
+}
+
+// Matches nothing and gives v.
+template <class V>
+CharParser<V> lwsReturn(V v) {
+  return parser::succeed<char, V>(std::move(v));
+}
+
+// lwsBind (p, x -> lwsReturn (g x)): the optional lws after p is skipped even
+// when nothing follows; matchat absent.
+template <class G, class V>
+auto lwsMap(G g, CharParser<V> p) {
+  using W = std::decay_t<std::invoke_result_t<G&, V&&>>;
+  return CharParser<W>::make([p = std::move(p), g = std::move(g)](const CharStream& s) {
+    auto r = p(s);
+    if (r.failed()) return parser::detail::passFailure<char, V, W>(std::move(r));
+    auto& ok = r.asParsed();
+    return CharResult<W>(parser::Parsed<char, W>{detail::skipLws(ok.remaining), std::nullopt, g(std::move(ok.tree))});
+  });
+}
+
+// lwsBind p1 (a1 -> lwsBind p2 (a2 -> .. lwsBind pn (an -> lwsReturn (f a1 .. an)))):
+// every step followed by a skip of optional lws, the first failure unchanged,
+// matchat absent. Builds no parser per run.
+template <class F, class... Vs>
+auto lwsSeq(F f, CharParser<Vs>... ps) {
+  using W = std::decay_t<std::invoke_result_t<F&, Vs&&...>>;
+  return CharParser<W>::make([f = std::move(f), ... ps = std::move(ps)](const CharStream& s) {
+    std::tuple<std::optional<Vs>...> values;
+    CharStream cur = s;
+    std::optional<parser::Failed<char>> failure;
+    auto stepOne = [&](const auto& p, auto& slot) {
+      if (failure) return;
+      auto r = p(cur);
+      if (r.failed()) {
+        failure.emplace(std::move(r.asFailed()));
+        return;
+      }
+      cur = detail::skipLws(r.asParsed().remaining);
+      slot.emplace(std::move(r.asParsed().tree));
+    };
+    std::apply([&](auto&... slots) { (stepOne(ps, slots), ...); }, values);
+    if (failure) return CharResult<W>(std::move(*failure));
+    return std::apply(
+        [&](auto&... slots) {
+          return CharResult<W>(parser::Parsed<char, W>{cur, std::nullopt, f(std::move(*slots)...)});
+        },
+        values);
+  });
+}
+
+// --- character classes and basic rules -------------------------------------
+
+const CharParser<std::string>& CRLF();  // CR then LF, plain; gives "\r\n"
+const CharParser<char>& SP();
+const CharParser<char>& HT();
+// An optional CRLF, then one or more SP or HT, plain; gives one SP.
+const CharParser<char>& lws();
+const CharParser<char>& CTL();        // code below 32, or else DEL
+const CharParser<char>& separator();  // one of ()<>@,;:\"/[]?={}, or else SP, or else HT
+// One or more characters, each neither a CTL nor a separator.
+const CharParser<std::string>& token();
+const CharParser<char>& DIGIT();  // one satisfy test of 0-9
+const CharParser<char>& HEX();    // one satisfy test of 0-9 a-f A-F
+const CharParser<char>& UPALPHA();
+const CharParser<char>& LOALPHA();
+const CharParser<char>& ALPHA();     // UPALPHA, or else LOALPHA
+const CharParser<char>& textChar();  // not a CTL, and no lws starts here
+const CharParser<char>& ctext();     // a textChar other than ( and )
+// One or more textChar, none of them the double quote.
+const CharParser<std::string>& qdtext();
+// The double quote, pieces (qdtext runs or lws as one SP), the double quote;
+// gives the text with its quotes. A backslash escapes nothing.
+const CharParser<std::string>& quotedString();
+// "(", pieces (ctext, nested comment, lws as one SP), ")"; gives the text
+// with its parentheses. Nests to any depth without recursion.
+const CharParser<std::string>& comment();
+const CharParser<char>& anyChar();
+// One or more DIGIT read as a non-negative integer, LWS mode (lwsMap): the
+// white space after the digits is part of the rule.
+const CharParser<mpz_class>& number();
+// Exactly n DIGIT (a greedy run, then the count must be n), plain.
+CharParser<std::int32_t> nDigits(std::int32_t n);
+
+// The digit value of a HEX character (0-15).
+std::int32_t hexDigitValue(char c);
+
+// --- literals ----------------------------------------------------------------
+
+// The next text.size() characters equal text exactly; gives text.
+CharParser<std::string> literal(std::string text);
+// The next text.size() characters equal text ignoring case; gives text as
+// written here, not as received.
+CharParser<std::string> literalIgnoringCase(std::string text);
+
+// --- lists -------------------------------------------------------------------
+
+// The comma-separated list: optional lws; an item (the element, or nothing
+// where it fails); while an optional lws, "," and an optional lws follow,
+// those and the next item; optional lws; empty items dropped; then the count
+// is checked against maximum, then minimum ("wrong number of elements", no
+// position, leftover after the final lws). Plain mode.
+template <class V>
+CharParser<parser::List<V>> commaList(std::optional<std::int32_t> minimum, std::optional<std::int32_t> maximum,
+                                      CharParser<V> element) {
+  using L = parser::List<V>;
+  return CharParser<L>::make([minimum, maximum, element = std::move(element)](const CharStream& s) {
+    L items;
+    CharStream cur = detail::skipLws(s);
+    auto readItem = [&] {
+      auto r = element(cur);
+      if (r.failed()) return;
+      cur = r.asParsed().remaining;
+      items.push_back(std::move(r.asParsed().tree));
+    };
+    readItem();
+    for (;;) {
+      const CharStream t = detail::skipLws(cur);
+      if (t.empty() || t.first() != ',') break;
+      cur = detail::skipLws(t.rest());
+      readItem();
+    }
+    cur = detail::skipLws(cur);
+    const auto k = static_cast<long long>(items.size());
+    if ((maximum && k > *maximum) || (minimum && k < *minimum))
+      return CharResult<L>(parser::Failed<char>{cur, std::nullopt, parser::lazyErr("wrong number of elements")});
+    return CharResult<L>(parser::Parsed<char, L>{cur, std::nullopt, std::move(items)});
+  });
+}
+// 1#element: at least one element.
+template <class V>
+CharParser<parser::List<V>> commaList1(CharParser<V> element) {
+  return commaList<V>(1, std::nullopt, std::move(element));
+}
+
+// --- header names ------------------------------------------------------------
+
+// The header name ignoring case, ":" immediately after it, then an optional
+// lws (plain); gives the name as written here.
+CharParser<std::string> headerField(std::string name);
+
+}  // namespace zubrell::http
