@@ -1,0 +1,52 @@
+#include "server/entry.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "server/command_line.hpp"
+#include "server/msg.hpp"
+#include "server/product.hpp"
+#include "server/report.hpp"
+#include "server/server_loop.hpp"
+
+namespace zubrell::server {
+
+namespace {
+
+extern "C" void onInterrupt(int) { ::_exit(interruptStatus); }
+
+void installSignalHandlers() {
+  // A peer that has gone away must not end the process when it is written to.
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction sa {};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+int programMain(int argc, char** argv) {
+  if (argc > 0) setProgramName(argv[0]);
+  installSignalHandlers();
+  try {
+    // The log is written unbuffered, line by line, so there is nothing to
+    // flush before an error report.
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    banner(toolWord, productTitle, releaseVersion, [&] {
+      withPort(args, [](Port port) { listenAndServe(port, respond); });
+    });
+    return 0;
+  } catch (const std::exception& e) {
+    reportError(e.what());
+  } catch (...) {
+    reportError("unknown error");
+  }
+  return 1;
+}
+
+}  // namespace zubrell::server

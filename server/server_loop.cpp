@@ -1,0 +1,155 @@
+#include "server/server_loop.hpp"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "server/msg.hpp"
+#include "toolkit/program_error.hpp"
+
+namespace zubrell::server {
+
+namespace {
+
+struct AddressList {
+  addrinfo* list = nullptr;
+  ~AddressList() {
+    if (list) ::freeaddrinfo(list);
+  }
+};
+
+}  // namespace
+
+Socket listenerSocket(std::uint16_t port) {
+  // getprotobyname is not required to be thread-safe; only the main thread calls it.
+  const protoent* tcp = ::getprotobyname("tcp");
+  if (!tcp) throw IoError("getprotobyname: no protocol entry for \"tcp\"");
+
+  addrinfo hints{};
+  hints.ai_flags = AI_ADDRCONFIG | AI_PASSIVE;
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = tcp->p_proto;
+  AddressList found;
+  const std::string service = std::to_string(port);
+  const int rc = ::getaddrinfo(nullptr, service.c_str(), &hints, &found.list);
+  if (rc == EAI_SYSTEM) throw IoError(systemErrorText("getaddrinfo"));
+  if (rc != 0) throw IoError(std::string("getaddrinfo: ") + ::gai_strerror(rc));
+  if (!found.list) throw ProgramError("getaddrinfo: no address to listen on for port " + service);
+
+  const addrinfo& a = *found.list;
+  Socket s(::socket(a.ai_family, a.ai_socktype, a.ai_protocol));
+  if (!s.isOpen()) throw IoError(systemErrorText("socket"));
+  const int on = 1;
+  if (::setsockopt(s.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
+    throw IoError(systemErrorText("setsockopt"));
+  if (::bind(s.fd(), a.ai_addr, a.ai_addrlen) != 0) throw IoError(systemErrorText("bind"));
+  if (::listen(s.fd(), listenBacklog) != 0) throw IoError(systemErrorText("listen"));
+  return s;
+}
+
+void listenAndServe(std::uint16_t port, const RespondFn& respond) {
+  Socket listener = listenerSocket(port);
+  msg(MsgKind::Info, "Listening on port " + std::to_string(port) + "...");
+  acceptLoop(listener.fd(), respond);
+}
+
+namespace {
+
+// accept errors that concern the one connection being accepted, or pass.
+bool acceptErrorPasses(int e) {
+  switch (e) {
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Out of descriptors: the pending connection waits in the backlog until
+// some connection thread has closed its socket.
+bool acceptErrorWaits(int e) { return e == EMFILE || e == ENFILE; }
+
+}  // namespace
+
+void acceptLoop(int listener, const RespondFn& respond) {
+  for (;;) {
+    PeerAddress peer;
+    peer.length = sizeof peer.storage;
+    const int fd = ::accept(listener, reinterpret_cast<sockaddr*>(&peer.storage), &peer.length);
+    if (fd < 0) {
+      const int e = errno;
+      if (acceptErrorPasses(e)) continue;
+      if (acceptErrorWaits(e)) {
+        reportError(systemErrorText("accept"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      throw IoError(systemErrorText("accept"));
+    }
+    Socket connection(fd);
+    msg(MsgKind::Info, "Accepted connection from " + peerText(peer));
+    try {
+      // The socket moves into the thread only once the thread exists, so a
+      // thread that cannot be started leaves it here to be closed.
+      auto owned = std::make_shared<Socket>(std::move(connection));
+      std::thread([owned, peer, respond]() mutable { handleConnection(std::move(*owned), peer, respond); })
+          .detach();
+    } catch (const std::exception& e) {
+      reportError(std::string("cannot start a connection thread: ") + e.what());
+    }
+  }
+}
+
+bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, const Request& request,
+                  const RespondFn& respond) {
+  msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
+  msg(MsgKind::Info, text);
+  msg(MsgKind::Info, "Parsed OK, valid");
+  const Response response = respond(peer, request, text);
+  const Response toSend = saysClose(request) && !saysClose(response) ? addClose(response) : response;
+  msg(MsgKind::Info, "Sending response... ");
+  sendAll(connection.fd(), wireText(toSend));
+  msg(MsgKind::Info, "Response sent");
+  if (!saysClose(toSend)) return false;
+  connection.reset();
+  msg(MsgKind::Info, "Connection closed.");
+  return true;
+}
+
+void handleConnection(Socket connection, PeerAddress peer, const RespondFn& respond) {
+  try {
+    const std::string text = recvAll(connection.fd());
+    const ReceivedRequests received = parseReceived(text);
+    if (!received.parsed) {
+      msg(MsgKind::Error, received.badRequest);
+      connection.reset();
+      msg(MsgKind::Info, "Connection closed.");
+      return;
+    }
+    for (const Request& request : received.requests)
+      if (serveRequest(connection, peer, text, request, respond)) break;
+  } catch (const std::exception& e) {
+    reportError(e.what());
+  } catch (...) {
+    reportError("unknown error in a connection thread");
+  }
+}
+
+}  // namespace zubrell::server

@@ -1,0 +1,40 @@
+// The listener, the accept loop and the life of one connection.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "server/http_glue.hpp"
+#include "server/socket_text.hpp"
+
+namespace zubrell::server {
+
+// The response operation: the peer address, one parsed request and the
+// whole received text give the response to it.
+using RespondFn = std::function<Response(const PeerAddress&, const Request&, const std::string&)>;
+
+inline constexpr int listenBacklog = 2147483647;
+
+// Opens the listening socket for the port (the first address the resolver
+// gives for a passive TCP socket), logs "Listening on port N..." and runs
+// the accept loop. Returns only by an exception: IoError for a socket
+// failure, ProgramError for an empty address list.
+[[noreturn]] void listenAndServe(std::uint16_t port, const RespondFn& respond);
+
+// The listening socket alone (steps before the log line), for tests and
+// for listenAndServe.
+Socket listenerSocket(std::uint16_t port);
+
+// Accepts connections without end, each served on a thread of its own.
+[[noreturn]] void acceptLoop(int listener, const RespondFn& respond);
+
+// The whole life of one connection: receive, parse, log, answer, close.
+// Errors end the connection only; they are reported on standard error.
+void handleConnection(Socket connection, PeerAddress peer, const RespondFn& respond);
+
+// The exchange for one parsed request; whether the connection is now closed.
+bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, const Request& request,
+                  const RespondFn& respond);
+
+}  // namespace zubrell::server

@@ -1,0 +1,93 @@
+#include "server/socket_text.hpp"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "toolkit/program_error.hpp"
+
+namespace zubrell::server {
+
+void Socket::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+std::string systemErrorText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+std::string peerText(const PeerAddress& peer) {
+  if (peer.storage.ss_family == AF_INET) {
+    const auto& a = reinterpret_cast<const sockaddr_in&>(peer.storage);
+    char host[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a.sin_addr, host, sizeof host);
+    return std::string(host) + ":" + std::to_string(ntohs(a.sin_port));
+  }
+  if (peer.storage.ss_family == AF_INET6) {
+    const auto& a = reinterpret_cast<const sockaddr_in6&>(peer.storage);
+    char host[NI_MAXHOST] = {};
+    const socklen_t len = peer.length ? peer.length : static_cast<socklen_t>(sizeof(sockaddr_in6));
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&peer.storage), len, host, sizeof host, nullptr, 0,
+                      NI_NUMERICHOST) != 0)
+      ::inet_ntop(AF_INET6, &a.sin6_addr, host, sizeof host);
+    return "[" + std::string(host) + "]:" + std::to_string(ntohs(a.sin6_port));
+  }
+  return "<address family " + std::to_string(peer.storage.ss_family) + ">";
+}
+
+namespace {
+
+// Waits until the socket has data or an end, or the wait runs out.
+bool waitReadable(int socket, int millis) {
+  pollfd p{socket, POLLIN, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, millis);
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) throw IoError(systemErrorText("poll"));
+  }
+}
+
+}  // namespace
+
+std::string recvAll(int socket) {
+  std::string text;
+  char buffer[maxReadSize];
+  bool afterFullRead = false;
+  for (;;) {
+    if (afterFullRead && !waitReadable(socket, fullReadWaitMillis)) return text;
+    const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(systemErrorText("recv"));
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) != maxReadSize) return text;
+    afterFullRead = true;
+  }
+}
+
+void sendAll(int socket, const std::string& text) {
+  std::size_t at = 0;
+  do {
+    const std::size_t piece = std::min(maxReadSize, text.size() - at);
+    std::size_t sent = 0;
+    while (sent < piece) {
+      const ssize_t n = ::send(socket, text.data() + at + sent, piece - sent, MSG_NOSIGNAL);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw IoError(systemErrorText("send"));
+      }
+      sent += static_cast<std::size_t>(n);
+    }
+    at += piece;
+    if (piece < maxReadSize) break;
+  } while (true);
+}
+
+}  // namespace zubrell::server
