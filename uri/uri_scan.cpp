@@ -1,0 +1,332 @@
+// The entry rules of the URI grammar as direct scanners.
+//
+// A scanner reads the characters straight from the stream's storage and
+// builds the value without intermediate parse results or error trees. It
+// accepts exactly the inputs the combinator form accepts and gives the same
+// value and remaining input; every alternative is tried in the same order on
+// the same input. When a scan fails, the rule runs its combinator form, which
+// then gives the failure with its leftover, position and error tree.
+#include <cstring>
+
+#include "uri/uri_chars.hpp"
+#include "uri/uri_grammar.hpp"
+
+namespace zubrell::uri {
+
+using namespace parser;
+
+namespace {
+
+class Scanner {
+ public:
+  Scanner(const char* begin, const char* end) : begin_(begin), p_(begin), end_(end) {}
+
+  std::size_t consumed() const { return static_cast<std::size_t>(p_ - begin_); }
+
+  bool reference(Reference& r) {
+    const char* save = p_;
+    Uri u;
+    if (absoluteUri(u)) {
+      r.uri.emplace(std::move(u));
+    } else {
+      p_ = save;
+      if (relativeUri(u))
+        r.uri.emplace(std::move(u));
+      else
+        p_ = save;
+    }
+    if (at('#')) {
+      ++p_;
+      r.fragment.emplace();
+      run(chars::uric, *r.fragment);
+    }
+    return true;
+  }
+
+  bool absoluteUri(Uri& u) {
+    std::string scheme;
+    if (!schemeName(scheme) || !at(':')) return false;
+    ++p_;
+    const char* afterColon = p_;
+    if (auto h = hierPart()) {
+      u = Absolute{std::move(scheme), std::move(*h)};
+      return true;
+    }
+    p_ = afterColon;
+    OpaquePart o;
+    if (!opaquePart(o.opaque)) return false;
+    u = Absolute{std::move(scheme), std::move(o)};
+    return true;
+  }
+
+  bool relativeUri(Uri& u) {
+    const char* save = p_;
+    std::optional<UriPath> path = netPath();
+    if (!path) {
+      p_ = save;
+      path = absPath();
+    }
+    if (!path) {
+      p_ = save;
+      path = relPath();
+    }
+    if (!path) return false;
+    std::optional<std::string> q;
+    query(q);
+    u = Relative{std::move(*path), std::move(q)};
+    return true;
+  }
+
+  bool authority(UriAuthority& a) {
+    const char* save = p_;
+    if (auto s = server()) {
+      a = std::move(*s);
+      return true;
+    }
+    p_ = save;
+    const char* start = p_;
+    std::string name;
+    run(chars::regName, name);
+    if (p_ == start) return false;
+    a = RegName{std::move(name)};
+    return true;
+  }
+
+  bool hostPort(HostPort& hp) {
+    const char* save = p_;
+    HostName name;
+    if (hostName(name.hostName)) {
+      hp.host = std::move(name);
+    } else {
+      p_ = save;
+      IPv4Address a;
+      if (!ipv4(a)) return false;
+      hp.host = std::move(a);
+    }
+    if (at(':')) {
+      ++p_;
+      const char* digits = p_;
+      skipClass(chars::digit);
+      if (p_ != digits) hp.port = reducePort(std::string_view(digits, static_cast<std::size_t>(p_ - digits)));
+    }
+    return true;
+  }
+
+ private:
+  bool at(char c) const { return p_ != end_ && *p_ == c; }
+  bool atClass(const chars::Table& t) const { return p_ != end_ && chars::in(t, *p_); }
+  void skipClass(const chars::Table& t) {
+    while (p_ != end_ && chars::in(t, *p_)) ++p_;
+  }
+  bool escapeAt(const char* q) const {
+    return end_ - q >= 3 && q[0] == '%' && chars::in(chars::hexDigit, q[1]) && chars::in(chars::hexDigit, q[2]);
+  }
+  static char decode(const char* q) { return static_cast<char>(chars::hexValue(q[1]) * 16 + chars::hexValue(q[2])); }
+
+  // A run of characters of t and escapes, appended decoded to out.
+  void run(const chars::Table& t, std::string& out) {
+    for (;;) {
+      const char* start = p_;
+      skipClass(t);
+      out.append(start, p_);
+      if (!escapeAt(p_)) return;
+      out += decode(p_);
+      p_ += 3;
+    }
+  }
+  // The same run, only skipped.
+  void skipRun(const chars::Table& t) {
+    for (;;) {
+      skipClass(t);
+      if (!escapeAt(p_)) return;
+      p_ += 3;
+    }
+  }
+
+  std::optional<UriPath> absPath() {
+    if (!at('/')) return std::nullopt;
+    ++p_;
+    AbsPath a;
+    for (;;) {
+      run(chars::segment, a.segments.emplace_back());
+      if (!at('/')) break;
+      ++p_;
+    }
+    return UriPath(std::move(a));
+  }
+
+  std::optional<UriPath> netPath() {
+    if (end_ - p_ < 2 || p_[0] != '/' || p_[1] != '/') return std::nullopt;
+    p_ += 2;
+    UriAuthority a;
+    if (!authority(a)) return std::nullopt;
+    std::optional<Box<UriPath>> path;
+    if (auto ap = absPath()) path.emplace(std::move(*ap));
+    return UriPath(NetPath{std::move(a), std::move(path)});
+  }
+
+  std::optional<UriPath> relPath() {
+    const char* start = p_;
+    RelPath r;
+    run(chars::relSegment, r.segment);
+    if (p_ == start) return std::nullopt;
+    if (auto ap = absPath()) r.path.emplace(std::move(*ap));
+    return UriPath(std::move(r));
+  }
+
+  void query(std::optional<std::string>& q) {
+    if (!at('?')) return;
+    ++p_;
+    q.emplace();
+    run(chars::uric, *q);
+  }
+
+  std::optional<HierPart> hierPart() {
+    const char* save = p_;
+    std::optional<UriPath> path = netPath();
+    if (!path) {
+      p_ = save;
+      path = absPath();
+      if (!path) return std::nullopt;
+    }
+    std::optional<std::string> q;
+    query(q);
+    return HierPart{std::move(*path), std::move(q)};
+  }
+
+  bool opaquePart(std::string& out) {
+    if (atClass(chars::opaqueFirst)) {
+      out += *p_++;
+    } else if (escapeAt(p_)) {
+      out += decode(p_);
+      p_ += 3;
+    } else {
+      return false;
+    }
+    run(chars::uric, out);
+    return true;
+  }
+
+  bool schemeName(std::string& out) {
+    if (!atClass(chars::alpha)) return false;
+    const char* start = p_++;
+    skipClass(chars::schemeRest);
+    out.assign(start, p_);
+    return true;
+  }
+
+  std::optional<Server> server() {
+    const char* start = p_;
+    skipRun(chars::userInfo);
+    std::optional<std::string> user;
+    if (at('@')) {
+      const char* atSign = p_;
+      p_ = start;
+      user.emplace();
+      run(chars::userInfo, *user);
+      p_ = atSign + 1;
+    } else {
+      p_ = start;
+    }
+    HostPort hp;
+    if (!hostPort(hp)) return std::nullopt;
+    return Server{std::move(user), std::move(hp)};
+  }
+
+  // The end of a domain label starting at q, or null when none starts there
+  // or it ends in "-".
+  const char* label(const char* q) const {
+    if (q == end_ || !chars::in(chars::alphaNum, *q)) return nullptr;
+    ++q;
+    while (q != end_ && chars::in(chars::labelRest, *q)) ++q;
+    return q[-1] == '-' ? nullptr : q;
+  }
+
+  bool hostName(std::string& out) {
+    const char* start = p_;
+    const char* end = label(p_);
+    if (!end) return false;
+    const char* lastLabel = p_;
+    p_ = end;
+    while (at('.')) {
+      const char* next = label(p_ + 1);
+      if (!next) break;
+      lastLabel = p_ + 1;
+      p_ = next;
+    }
+    const char* nameEnd = p_;
+    if (at('.')) ++p_;
+    if (chars::in(chars::digit, *lastLabel)) return false;
+    out.assign(start, nameEnd);
+    return true;
+  }
+
+  bool digits(std::string& out) {
+    const char* start = p_;
+    skipClass(chars::digit);
+    if (p_ == start) return false;
+    out.assign(start, p_);
+    return true;
+  }
+
+  bool ipv4(IPv4Address& a) {
+    if (!digits(a.part1)) return false;
+    for (std::string* part : {&a.part2, &a.part3, &a.part4}) {
+      if (!at('.')) return false;
+      ++p_;
+      if (!digits(*part)) return false;
+    }
+    return true;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+};
+
+// A rule that scans with scan(scanner, value) and runs fallback when the
+// scan fails. A success has no matchat, as every entry rule ends in return.
+template <class V, class Scan>
+CharParser<V> scanned(Scan scan, const CharParser<V>& fallback) {
+  return CharParser<V>::make([scan, &fallback](const TokenStream<char>& s) {
+    const auto text = s.view();
+    Scanner sc(text.data(), text.data() + text.size());
+    V value;
+    if (scan(sc, value)) return ParseResult<char, V>(Parsed<char, V>{s.drop(sc.consumed()), std::nullopt, std::move(value)});
+    return fallback(s);
+  });
+}
+
+}  // namespace
+
+const CharParser<HostPort>& hostPortRule() {
+  static const auto p =
+      scanned<HostPort>([](Scanner& sc, HostPort& v) { return sc.hostPort(v); }, detail::combinatorHostPortRule());
+  return p;
+}
+
+const CharParser<UriAuthority>& authorityRule() {
+  static const auto p = scanned<UriAuthority>([](Scanner& sc, UriAuthority& v) { return sc.authority(v); },
+                                              detail::combinatorAuthorityRule());
+  return p;
+}
+
+const CharParser<Uri>& absoluteUriRule() {
+  static const auto p =
+      scanned<Uri>([](Scanner& sc, Uri& v) { return sc.absoluteUri(v); }, detail::combinatorAbsoluteUriRule());
+  return p;
+}
+
+const CharParser<Uri>& relativeUriRule() {
+  static const auto p =
+      scanned<Uri>([](Scanner& sc, Uri& v) { return sc.relativeUri(v); }, detail::combinatorRelativeUriRule());
+  return p;
+}
+
+const CharParser<UriReference>& uriReferenceRule() {
+  static const auto p = scanned<UriReference>([](Scanner& sc, UriReference& v) { return sc.reference(v); },
+                                              detail::combinatorUriReferenceRule());
+  return p;
+}
+
+}  // namespace zubrell::uri
