@@ -1,0 +1,114 @@
+// Peer address texts, and receiving and sending in pieces.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "server/socket_text.hpp"
+
+namespace zubrell::server {
+namespace {
+
+PeerAddress ipv4(const char* host, std::uint16_t port) {
+  PeerAddress p;
+  auto& a = reinterpret_cast<sockaddr_in&>(p.storage);
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  ::inet_pton(AF_INET, host, &a.sin_addr);
+  p.length = sizeof a;
+  return p;
+}
+
+PeerAddress ipv6(const char* host, std::uint16_t port) {
+  PeerAddress p;
+  auto& a = reinterpret_cast<sockaddr_in6&>(p.storage);
+  a.sin6_family = AF_INET6;
+  a.sin6_port = htons(port);
+  ::inet_pton(AF_INET6, host, &a.sin6_addr);
+  p.length = sizeof a;
+  return p;
+}
+
+TEST(PeerText, ShowsIPv4AndIPv6Addresses) {
+  EXPECT_EQ(peerText(ipv4("127.0.0.1", 49152)), "127.0.0.1:49152");
+  EXPECT_EQ(peerText(ipv4("10.20.30.255", 1)), "10.20.30.255:1");
+  EXPECT_EQ(peerText(ipv6("::1", 49152)), "[::1]:49152");
+  EXPECT_EQ(peerText(ipv6("2001:db8::a:b", 65535)), "[2001:db8::a:b]:65535");
+  EXPECT_EQ(peerText(ipv6("::ffff:127.0.0.1", 80)), "[::ffff:127.0.0.1]:80");
+}
+
+struct SocketPair {
+  int a = -1, b = -1;
+  SocketPair() {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0) a = fds[0], b = fds[1];
+  }
+  ~SocketPair() {
+    if (a >= 0) ::close(a);
+    if (b >= 0) ::close(b);
+  }
+};
+
+std::string pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + i / 256);
+  return s;
+}
+
+TEST(RecvAll, AFullReadIsFollowedByAnotherRead) {
+  for (std::size_t n : {0u, 100u, 4095u, 4096u, 8192u}) {
+    SCOPED_TRACE(n);
+    SocketPair sp;
+    const auto data = pattern(n);
+    ::send(sp.b, data.data(), data.size(), 0);
+    ::shutdown(sp.b, SHUT_WR);
+    EXPECT_EQ(recvAll(sp.a), data);
+  }
+}
+
+TEST(RecvAll, TextEndsAtTheFirstShortRead) {
+  SocketPair sp;
+  ::send(sp.b, "abc", 3, 0);
+  EXPECT_EQ(recvAll(sp.a), "abc");  // the sending side stays open
+}
+
+TEST(RecvAll, ReadsTheRestOfAFullPieceThatArrivesLater) {
+  SocketPair sp;
+  const auto data = pattern(5000);
+  ::send(sp.b, data.data(), 4096, 0);
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::send(sp.b, data.data() + 4096, 904, 0);
+  });
+  EXPECT_EQ(recvAll(sp.a), data);
+  later.join();
+}
+
+TEST(SendAll, SendsEveryByteAndFailsOnAClosedPeer) {
+  SocketPair sp;
+  const auto data = pattern(3 * 4096 + 17);
+  std::string got;
+  std::thread reader([&] {
+    char buf[1000];
+    for (;;) {
+      const ssize_t k = ::recv(sp.b, buf, sizeof buf, 0);
+      if (k <= 0) break;
+      got.append(buf, static_cast<std::size_t>(k));
+    }
+  });
+  sendAll(sp.a, data);
+  ::shutdown(sp.a, SHUT_WR);
+  reader.join();
+  EXPECT_EQ(got, data);
+  ::close(sp.b);
+  sp.b = -1;
+  // No SIGPIPE: the failure is an exception of this call only.
+  EXPECT_THROW(sendAll(sp.a, data), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zubrell::server
