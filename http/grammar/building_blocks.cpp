@@ -315,4 +315,22 @@ CharParser<std::string> headerField(std::string name) {
   });
 }
 
+const CharParser<Method>& method() {
+  static const CharParser<Method> p = [] {
+    std::vector<CharParser<Method>> alternatives = {
+        parser::thenReturn(literal("OPTIONS"), Method{OPTIONS{}}),
+        parser::thenReturn(literal("GET"), Method{GET{}}),
+        parser::thenReturn(literal("HEAD"), Method{HEAD{}}),
+        parser::thenReturn(literal("POST"), Method{POST{}}),
+        parser::thenReturn(literal("PUT"), Method{PUT{}}),
+        parser::thenReturn(literal("DELETE"), Method{DELETE{}}),
+        parser::thenReturn(literal("TRACE"), Method{TRACE{}}),
+        parser::thenReturn(literal("CONNECT"), Method{CONNECT{}}),
+        parser::mapValue(token(), [](std::string t) { return Method{ExtensionMethod{std::move(t)}}; }),
+    };
+    return charChoice(std::move(alternatives));
+  }();
+  return p;
+}
+
 }  // namespace zubrell::http

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "http/model/model.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace zubrell::http {
@@ -276,5 +277,12 @@ CharParser<parser::List<V>> commaList1(CharParser<V> element) {
 // The header name ignoring case, ":" immediately after it, then an optional
 // lws (plain); gives the name as written here.
 CharParser<std::string> headerField(std::string name);
+
+// --- methods -----------------------------------------------------------------
+
+// The eight method names compared exactly, in the order OPTIONS, GET, HEAD,
+// POST, PUT, DELETE, TRACE, CONNECT, else a token as ExtensionMethod (plain).
+// The first that matches is taken: "GETX" gives GET and leaves "X".
+const CharParser<Method>& method();
 
 }  // namespace zubrell::http

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "http/grammar/building_blocks.hpp"
+#include "http/model/text_form.hpp"
 
 namespace zubrell::http {
 namespace {
@@ -21,6 +22,11 @@ std::string form(const std::string& s) { return parser::stringTextForm(s); }
 std::string form(char c) { return parser::charTextForm(c); }
 std::string form(const mpz_class& n) { return n.get_str(); }
 std::string form(std::int32_t n) { return std::to_string(n); }
+template <class T>
+  requires isModelType<T>
+std::string form(const T& v) {
+  return textForm(v);
+}
 template <class V>
 std::string form(const std::vector<V>& vs) {
   std::string out = "[";
@@ -71,6 +77,7 @@ const std::map<std::string, Runner>& rules() {
       {"#2 token", runner(commaList<std::string>(std::nullopt, 2, token()))},
       {"headerField Content-Type", runner(headerField("Content-Type"))},
       {"headerField Accept", runner(headerField("Accept"))},
+      {"method", runner(method())},
   };
   return m;
 }
@@ -159,6 +166,22 @@ const std::vector<Row> kRows = {
     {"headerField Content-Type", "Content-Typ", "fails at Just (1,1): match with \"Content-Type\" expected"},
     {"headerField Accept", "Accept-Charset: x", "fails at Just (1,7): symbol ':':\n   not expecting '-'"},
     {"headerField Accept", "Accept", "fails at Nothing: symbol ':':\n   unexpected empty input"},
+    // methods
+    {"method", "GET ", R"~(GET rest " ")~"},
+    {"method", "get ", R"~(ExtensionMethod "get" rest " ")~"},
+    {"method", "GETX ", R"~(GET rest "X ")~"},
+    {"method", "HEADER", R"~(HEAD rest "ER")~"},
+    {"method", "PATCH ", R"~(ExtensionMethod "PATCH" rest " ")~"},
+    {"method", "CONNECT", R"~(CONNECT rest "")~"},
+    {"method", " GET",
+     "fails at Just (1,1): match with \"OPTIONS\" expected\nor match with \"GET\" expected\n"
+     "or match with \"HEAD\" expected\nor match with \"POST\" expected\nor match with \"PUT\" expected\n"
+     "or match with \"DELETE\" expected\nor match with \"TRACE\" expected\n"
+     "or match with \"CONNECT\" expected\nor unwanted match\nor no matching alternative"},
+    {"method", "", "fails at Nothing: match with \"OPTIONS\" expected\nor match with \"GET\" expected\n"
+     "or match with \"HEAD\" expected\nor match with \"POST\" expected\nor match with \"PUT\" expected\n"
+     "or match with \"DELETE\" expected\nor match with \"TRACE\" expected\n"
+     "or match with \"CONNECT\" expected\nor cannot match nothing\nor no matching alternative"},
 };
 
 TEST(BuildingBlocks, RuleTable) {
