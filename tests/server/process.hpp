@@ -87,6 +87,16 @@ class Child {
     return true;
   }
 
+  // Reads until standard output holds needle after outFrom, or standard
+  // error has grown past errFrom; false when neither happens.
+  bool waitForOutputOrError(const std::string& needle, std::size_t outFrom, std::size_t errFrom) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (outText_.find(needle, outFrom) == std::string::npos && errText_.size() <= errFrom) {
+      if (std::chrono::steady_clock::now() > deadline || !pump(200)) return false;
+    }
+    return true;
+  }
+
   // Waits for the exit and gives the exit status (128 + signal when killed).
   int waitExit() {
     while (pump(200)) {
@@ -223,6 +233,11 @@ class Client {
     }
   }
   void shutdownSending() { ::shutdown(fd_, SHUT_WR); }
+  // Closing then resets the connection instead of ending it in order.
+  void resetOnClose() {
+    linger l{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  }
   void close() {
     ::close(fd_);
     fd_ = -1;
