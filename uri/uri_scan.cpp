@@ -23,85 +23,64 @@ class Scanner {
 
   std::size_t consumed() const { return static_cast<std::size_t>(p_ - begin_); }
 
+  // Each scan builds its value in place in the object it is given and
+  // answers whether the input matched; on a mismatch the object holds
+  // partial data and the position is left for the caller to restore.
   bool reference(Reference& r) {
     const char* save = p_;
-    Uri u;
-    if (absoluteUri(u)) {
-      r.uri.emplace(std::move(u));
-    } else {
+    Uri& u = r.uri.emplace();
+    if (!absoluteUri(u)) {
       p_ = save;
-      if (relativeUri(u))
-        r.uri.emplace(std::move(u));
-      else
+      if (!relativeUri(u)) {
         p_ = save;
+        r.uri.reset();
+      }
     }
     if (at('#')) {
       ++p_;
-      r.fragment.emplace();
-      run(chars::uric, *r.fragment);
+      run(chars::uric, r.fragment.emplace());
     }
     return true;
   }
 
   bool absoluteUri(Uri& u) {
-    std::string scheme;
-    if (!schemeName(scheme) || !at(':')) return false;
+    auto& a = u.emplace<Absolute>();
+    if (!schemeName(a.scheme) || !at(':')) return false;
     ++p_;
     const char* afterColon = p_;
-    if (auto h = hierPart()) {
-      u = Absolute{std::move(scheme), std::move(*h)};
-      return true;
-    }
+    if (hierPart(a.part.emplace<HierPart>())) return true;
     p_ = afterColon;
-    OpaquePart o;
-    if (!opaquePart(o.opaque)) return false;
-    u = Absolute{std::move(scheme), std::move(o)};
-    return true;
+    return opaquePart(a.part.emplace<OpaquePart>().opaque);
   }
 
   bool relativeUri(Uri& u) {
+    auto& r = u.emplace<Relative>();
     const char* save = p_;
-    std::optional<UriPath> path = netPath();
-    if (!path) {
+    if (!netPath(r.path)) {
       p_ = save;
-      path = absPath();
+      if (!absPath(r.path)) {
+        p_ = save;
+        if (!relPath(r.path)) return false;
+      }
     }
-    if (!path) {
-      p_ = save;
-      path = relPath();
-    }
-    if (!path) return false;
-    std::optional<std::string> q;
-    query(q);
-    u = Relative{std::move(*path), std::move(q)};
+    query(r.query);
     return true;
   }
 
   bool authority(UriAuthority& a) {
     const char* save = p_;
-    if (auto s = server()) {
-      a = std::move(*s);
-      return true;
-    }
+    if (server(a.emplace<Server>())) return true;
     p_ = save;
-    const char* start = p_;
-    std::string name;
+    auto& name = a.emplace<RegName>().regName;
     run(chars::regName, name);
-    if (p_ == start) return false;
-    a = RegName{std::move(name)};
-    return true;
+    return p_ != save;
   }
 
   bool hostPort(HostPort& hp) {
     const char* save = p_;
-    HostName name;
-    if (hostName(name.hostName)) {
-      hp.host = std::move(name);
-    } else {
+    if (!hostName(hp.host.emplace<HostName>().hostName)) {
       p_ = save;
-      IPv4Address a;
-      if (!ipv4(a)) return false;
-      hp.host = std::move(a);
+      if (!ipv4(hp.host.emplace<IPv4Address>())) return false;
     }
     if (at(':')) {
       ++p_;
@@ -143,55 +122,62 @@ class Scanner {
     }
   }
 
-  std::optional<UriPath> absPath() {
-    if (!at('/')) return std::nullopt;
-    ++p_;
-    AbsPath a;
+  void segments(std::vector<std::string>& out) {
     for (;;) {
-      run(chars::segment, a.segments.emplace_back());
-      if (!at('/')) break;
+      run(chars::segment, out.emplace_back());
+      if (!at('/')) return;
       ++p_;
     }
-    return UriPath(std::move(a));
   }
 
-  std::optional<UriPath> netPath() {
-    if (end_ - p_ < 2 || p_[0] != '/' || p_[1] != '/') return std::nullopt;
+  bool absPath(UriPath& out) {
+    if (!at('/')) return false;
+    ++p_;
+    segments(out.emplace<AbsPath>().segments);
+    return true;
+  }
+
+  // An optional absolute path after an authority or a relative segment.
+  void optionalAbsPath(std::optional<Box<UriPath>>& out) {
+    if (!at('/')) return;
+    ++p_;
+    AbsPath a;
+    segments(a.segments);
+    out.emplace(std::move(a));
+  }
+
+  bool netPath(UriPath& out) {
+    if (end_ - p_ < 2 || p_[0] != '/' || p_[1] != '/') return false;
     p_ += 2;
-    UriAuthority a;
-    if (!authority(a)) return std::nullopt;
-    std::optional<Box<UriPath>> path;
-    if (auto ap = absPath()) path.emplace(std::move(*ap));
-    return UriPath(NetPath{std::move(a), std::move(path)});
+    auto& n = out.emplace<NetPath>();
+    if (!authority(n.authority)) return false;
+    optionalAbsPath(n.path);
+    return true;
   }
 
-  std::optional<UriPath> relPath() {
+  bool relPath(UriPath& out) {
     const char* start = p_;
-    RelPath r;
+    auto& r = out.emplace<RelPath>();
     run(chars::relSegment, r.segment);
-    if (p_ == start) return std::nullopt;
-    if (auto ap = absPath()) r.path.emplace(std::move(*ap));
-    return UriPath(std::move(r));
+    if (p_ == start) return false;
+    optionalAbsPath(r.path);
+    return true;
   }
 
   void query(std::optional<std::string>& q) {
     if (!at('?')) return;
     ++p_;
-    q.emplace();
-    run(chars::uric, *q);
+    run(chars::uric, q.emplace());
   }
 
-  std::optional<HierPart> hierPart() {
+  bool hierPart(HierPart& h) {
     const char* save = p_;
-    std::optional<UriPath> path = netPath();
-    if (!path) {
+    if (!netPath(h.path)) {
       p_ = save;
-      path = absPath();
-      if (!path) return std::nullopt;
+      if (!absPath(h.path)) return false;
     }
-    std::optional<std::string> q;
-    query(q);
-    return HierPart{std::move(*path), std::move(q)};
+    query(h.query);
+    return true;
   }
 
   bool opaquePart(std::string& out) {
@@ -215,22 +201,18 @@ class Scanner {
     return true;
   }
 
-  std::optional<Server> server() {
+  bool server(Server& s) {
     const char* start = p_;
     skipRun(chars::userInfo);
-    std::optional<std::string> user;
     if (at('@')) {
       const char* atSign = p_;
       p_ = start;
-      user.emplace();
-      run(chars::userInfo, *user);
+      run(chars::userInfo, s.userInfo.emplace());
       p_ = atSign + 1;
     } else {
       p_ = start;
     }
-    HostPort hp;
-    if (!hostPort(hp)) return std::nullopt;
-    return Server{std::move(user), std::move(hp)};
+    return hostPort(s.hostPort);
   }
 
   // The end of a domain label starting at q, or null when none starts there
@@ -291,9 +273,11 @@ CharParser<V> scanned(Scan scan, const CharParser<V>& fallback) {
   return CharParser<V>::make([scan, &fallback](const TokenStream<char>& s) {
     const auto text = s.view();
     Scanner sc(text.data(), text.data() + text.size());
-    V value;
-    if (scan(sc, value)) return ParseResult<char, V>(Parsed<char, V>{s.drop(sc.consumed()), std::nullopt, std::move(value)});
-    return fallback(s);
+    ParseResult<char, V> result(Parsed<char, V>{s, std::nullopt, V{}});
+    auto& ok = result.asParsed();
+    if (!scan(sc, ok.tree)) return fallback(s);
+    ok.remaining = s.drop(sc.consumed());
+    return result;
   });
 }
 

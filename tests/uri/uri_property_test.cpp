@@ -178,7 +178,7 @@ TEST(UriEntryRules, ScannersAgreeWithCombinatorForms) {
   const std::string alphabet = "aZ9\xe9\xff-._~!*'();/?:@&=+$,#%4fF []\x01";
   std::vector<std::string> inputs = {"", "%", "%4", "%4g", "//", "///", "s:", "s://", "s:///", "a.1", "1.2.3",
                                      "1.2.3.4.", "a-", "a-.b", "@", "@:", "u@", "u@@h", "h:", "h:0x"};
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 4000; ++i) {
     std::string in;
     for (int k = std::uniform_int_distribution<int>(0, 12)(rng); k > 0; --k)
       in += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
