@@ -210,7 +210,8 @@ TEST_F(Served, AResponseOfTwoFullPieces) {
   // Pad the request until the whole response is exactly 8192 bytes.
   Client c("127.0.0.1", port_);
   const std::string peer = c.peerAsServerSees();
-  std::size_t n = 64;
+  // Each pad byte adds one byte to the page; only the length's digits add more.
+  std::size_t n = 64 + 8192 - 8 - reportBytes("HTTP/1.1", peer, requestOfLength(64)).size();
   while (reportBytes("HTTP/1.1", peer, requestOfLength(n)).size() < 8192) ++n;
   const std::string text = requestOfLength(n);
   const std::string expected = reportBytes("HTTP/1.1", peer, text);
