@@ -90,7 +90,7 @@ inline constexpr bool holdsModel<std::variant<Star, Specific<X>>> = holdsModel<X
 namespace detail {
 
 template <class R, class F, bool = holdsModel<F>>
-struct Folded {
+struct FoldedOf {
   using type = F;
 };
 template <class R, class F>
@@ -98,23 +98,23 @@ struct FoldedShape {  // F is a model type
   using type = Result<R, F>;
 };
 template <class R, class F>
-struct Folded<R, F, true> : FoldedShape<R, F> {};
+struct FoldedOf<R, F, true> : FoldedShape<R, F> {};
 
 template <class R, class E>
 struct FoldedShape<R, std::vector<E>> {
-  using type = std::vector<typename Folded<R, E>::type>;
+  using type = std::vector<typename FoldedOf<R, E>::type>;
 };
 template <class R, class E>
 struct FoldedShape<R, std::optional<E>> {
-  using type = std::optional<typename Folded<R, E>::type>;
+  using type = std::optional<typename FoldedOf<R, E>::type>;
 };
 template <class R, class A, class B>
 struct FoldedShape<R, std::pair<A, B>> {
-  using type = std::pair<typename Folded<R, A>::type, typename Folded<R, B>::type>;
+  using type = std::pair<typename FoldedOf<R, A>::type, typename FoldedOf<R, B>::type>;
 };
 template <class R, class X>
 struct FoldedShape<R, std::variant<Star, Specific<X>>> {
-  using type = StarOr<typename Folded<R, X>::type>;
+  using type = StarOr<typename FoldedOf<R, X>::type>;
 };
 
 }  // namespace detail
@@ -122,7 +122,7 @@ struct FoldedShape<R, std::variant<Star, Specific<X>>> {
 // The type in which a field of type F reaches a slot of an algebra over R
 // (before the by-value / by-reference choice of SlotArgument).
 template <class R, class F>
-using Folded = typename detail::Folded<R, F>::type;
+using Folded = typename detail::FoldedOf<R, F>::type;
 
 // A slot's parameter for a field of type F.
 template <class R, class F>
