@@ -50,6 +50,15 @@ void appendTextForm(std::string& out, int precedence, const uri::HostPort& v);
 ZUBRELL_HTTP_TYPES(ZUBRELL_HTTP_DECLARE_TEXT_FORM_)
 #undef ZUBRELL_HTTP_DECLARE_TEXT_FORM_
 
+// A constructor struct on its own (Accept{...}, Chunked{}, Star{}), rendered
+// as the value of its type that it builds.
+template <class C>
+  requires requires {
+    C::constructorName;
+    C::fieldCount;
+  }
+void appendTextForm(std::string& out, int precedence, const C& c);
+
 // Composite kinds.
 template <class X>
 void appendTextForm(std::string& out, int precedence, const std::optional<X>& o);
@@ -103,6 +112,15 @@ void appendConstructorTextForm(std::string& out, int precedence, const C& c) {
 }
 
 }  // namespace detail
+
+template <class C>
+  requires requires {
+    C::constructorName;
+    C::fieldCount;
+  }
+void appendTextForm(std::string& out, int precedence, const C& c) {
+  detail::appendConstructorTextForm(out, precedence, c);
+}
 
 template <class X>
 void appendTextForm(std::string& out, int precedence, const std::optional<X>& o) {

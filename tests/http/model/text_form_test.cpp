@@ -324,6 +324,10 @@ TEST(TextForm, Precedence) {
       // Calendar times are parenthesised from 11 on.
       {textForm(11, sunday1994()), "(" + std::string(kSunday1994) + ")"},
       {textForm(10, sunday1994()), kSunday1994},
+      // A constructor struct renders like the value it builds.
+      {textForm(11, Accept{{}}), "(Accept [])"},
+      {textForm(11, Chunked{}), "Chunked"},
+      {textForm(11, Specific<std::string>{"x"}), R"((Specific "x"))"},
       // Basic kinds.
       {textForm(true), "True"},
       {textForm(false), "False"},
