@@ -1,0 +1,359 @@
+// Request parsing speed, scaling and memory, beside two peer parsers.
+//
+//   request_bench                      all benchmarks, then the ratio table
+//   request_bench --memory             peak resident memory of a 64 MiB request
+//   request_bench --benchmark_filter=Browser   (the usual Google Benchmark flags)
+//
+// Peers: Debian's http_parser (loaded with dlopen, so no link dependency) and
+// Boost.Beast's request_parser (header-only). Each is skipped when absent.
+// Every benchmark reports ns per request (or MB/s) and the heap allocations
+// per request.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "http/grammar/request.hpp"
+
+#if __has_include(<http_parser.h>) && __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#include <http_parser.h>
+#define ZUBRELL_HAVE_HTTP_PARSER 1
+#endif
+
+#if __has_include(<boost/beast/http.hpp>)
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#define ZUBRELL_HAVE_BEAST 1
+#endif
+
+// ------------------------------------------------------------ heap counting
+
+#include "bench/alloc_counter.hpp"
+
+static std::atomic<long long>& heapAllocations = zubrell::bench::allocations;
+
+namespace {
+
+using zubrell::http::parseRequests;
+
+// ------------------------------------------------------------ corpus
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::exit(2);
+  }
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string corpusFile(const char* name) { return readFile(std::string(ZUBRELL_BENCH_CORPUS) + "/" + name); }
+
+const std::string& browserGet() {
+  static const std::string text = corpusFile("chromium-navigate.http");
+  return text;
+}
+const std::string& curlGet() {
+  static const std::string text = corpusFile("curl-get.http");
+  return text;
+}
+
+const std::string& formPost() {
+  static const std::string text = [] {
+    std::string body;
+    while (body.size() < 1024) body += "field" + std::to_string(body.size()) + "=some%20value&";
+    body.resize(1024);
+    return "POST /submit HTTP/1.1\r\nHost: 127.0.0.1:18766\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 1024\r\n\r\n" +
+           body;
+  }();
+  return text;
+}
+
+const std::string& chunkedPost() {
+  static const std::string text =
+      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1:18766\r\nTransfer-Encoding: chunked\r\n"
+      "Content-Type: text/plain\r\nTrailer: Expires\r\n\r\n"
+      "1a\r\nabcdefghijklmnopqrstuvwxyz\r\n10\r\n0123456789abcdef\r\n5\r\nhello\r\n"
+      "0\r\nExpires: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n";
+  return text;
+}
+
+std::string plainBodyRequest(std::size_t size) {
+  std::string head = "POST /big HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+  std::string text = head;
+  text.append(size, 'x');
+  return text;
+}
+
+std::string chunkedBodyRequest(std::size_t total, std::size_t chunk) {
+  std::string text = "POST /big HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n";
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", chunk);
+  const std::string data(chunk, 'y');
+  for (std::size_t n = 0; n < total; n += chunk) {
+    text += size;
+    text += data;
+    text += "\r\n";
+  }
+  text += "0\r\n\r\n";
+  return text;
+}
+
+std::string manyHeadersRequest(int lines) {
+  std::string text = "GET / HTTP/1.1\r\nHost: a\r\n";
+  for (int i = 0; i < lines; ++i) text += "X-Header-" + std::to_string(i) + ": value number " + std::to_string(i) + "\r\n";
+  text += "\r\n";
+  return text;
+}
+
+// ------------------------------------------------------------ our parser
+
+void parseOnce(benchmark::State& state, const std::string& text) {
+  auto parse = parseRequests(text);
+  if (!parse.badRequest.empty()) {
+    state.SkipWithError(parse.badRequest.c_str());
+    return;
+  }
+  benchmark::DoNotOptimize(parse.result);
+}
+
+void runOurs(benchmark::State& state, const std::string& text) {
+  const long long before = heapAllocations.load();
+  for (auto _ : state) parseOnce(state, text);
+  state.counters["allocs/req"] =
+      benchmark::Counter(static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// ------------------------------------------------------------ http_parser
+
+#ifdef ZUBRELL_HAVE_HTTP_PARSER
+struct HttpParserLib {
+  void (*init)(http_parser*, enum http_parser_type) = nullptr;
+  void (*settingsInit)(http_parser_settings*) = nullptr;
+  size_t (*execute)(http_parser*, const http_parser_settings*, const char*, size_t) = nullptr;
+  bool loaded = false;
+  HttpParserLib() {
+    void* lib = dlopen("libhttp_parser.so.2.9", RTLD_NOW);
+    if (!lib) lib = dlopen("libhttp_parser.so", RTLD_NOW);
+    if (!lib) return;
+    init = reinterpret_cast<decltype(init)>(dlsym(lib, "http_parser_init"));
+    settingsInit = reinterpret_cast<decltype(settingsInit)>(dlsym(lib, "http_parser_settings_init"));
+    execute = reinterpret_cast<decltype(execute)>(dlsym(lib, "http_parser_execute"));
+    loaded = init && settingsInit && execute;
+  }
+};
+const HttpParserLib& httpParserLib() {
+  static const HttpParserLib lib;
+  return lib;
+}
+// Callbacks that touch every piece, as a consumer of the tokenizer would.
+int countData(http_parser* p, const char*, size_t n) {
+  *static_cast<std::size_t*>(p->data) += n;
+  return 0;
+}
+#endif
+
+void runHttpParser(benchmark::State& state, const std::string& text) {
+#ifdef ZUBRELL_HAVE_HTTP_PARSER
+  const auto& lib = httpParserLib();
+  if (!lib.loaded) {
+    state.SkipWithError("libhttp_parser not found");
+    return;
+  }
+  http_parser_settings settings;
+  lib.settingsInit(&settings);
+  settings.on_url = countData;
+  settings.on_header_field = countData;
+  settings.on_header_value = countData;
+  settings.on_body = countData;
+  const long long before = heapAllocations.load();
+  for (auto _ : state) {
+    http_parser parser;
+    std::size_t seen = 0;
+    lib.init(&parser, HTTP_REQUEST);
+    parser.data = &seen;
+    const size_t n = lib.execute(&parser, &settings, text.data(), text.size());
+    if (n != text.size() || parser.http_errno != 0) {
+      state.SkipWithError("http_parser failed");
+      return;
+    }
+    benchmark::DoNotOptimize(seen);
+  }
+  state.counters["allocs/req"] =
+      benchmark::Counter(static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+#else
+  (void)text;
+  state.SkipWithError("http_parser.h not installed");
+#endif
+}
+
+// ------------------------------------------------------------ Boost.Beast
+
+void runBeast(benchmark::State& state, const std::string& text) {
+#ifdef ZUBRELL_HAVE_BEAST
+  namespace http = boost::beast::http;
+  const long long before = heapAllocations.load();
+  for (auto _ : state) {
+    http::request_parser<http::string_body> parser;
+    parser.eager(true);
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    parser.header_limit(std::numeric_limits<std::uint32_t>::max());
+    boost::system::error_code ec;
+    parser.put(boost::asio::buffer(text.data(), text.size()), ec);
+    if (ec || !parser.is_done()) {
+      state.SkipWithError(("beast failed: " + ec.message()).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(parser.get());
+  }
+  state.counters["allocs/req"] =
+      benchmark::Counter(static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+#else
+  (void)text;
+  state.SkipWithError("Boost.Beast not installed");
+#endif
+}
+
+// ------------------------------------------------------------ registrations
+
+struct CorpusEntry {
+  const char* name;
+  const std::string& (*text)();
+};
+const CorpusEntry corpus[] = {
+    {"BrowserGet", browserGet},
+    {"CurlGet", curlGet},
+    {"FormPost1KiB", formPost},
+    {"ChunkedPost", chunkedPost},
+};
+
+void registerCorpus() {
+  for (const auto& e : corpus) {
+    benchmark::RegisterBenchmark((std::string("Zubrell/") + e.name).c_str(),
+                                 [e](benchmark::State& s) { runOurs(s, e.text()); });
+    benchmark::RegisterBenchmark((std::string("HttpParser/") + e.name).c_str(),
+                                 [e](benchmark::State& s) { runHttpParser(s, e.text()); });
+    benchmark::RegisterBenchmark((std::string("Beast/") + e.name).c_str(),
+                                 [e](benchmark::State& s) { runBeast(s, e.text()); });
+  }
+}
+
+void BM_PlainBody64MiB(benchmark::State& state) {
+  static const std::string text = plainBodyRequest(64u << 20);
+  runOurs(state, text);
+}
+BENCHMARK(BM_PlainBody64MiB)->Unit(benchmark::kMillisecond);
+
+void BM_ChunkedBody64MiB(benchmark::State& state) {
+  static const std::string text = chunkedBodyRequest(64u << 20, 16u << 10);
+  runOurs(state, text);
+}
+BENCHMARK(BM_ChunkedBody64MiB)->Unit(benchmark::kMillisecond);
+
+void BM_ExtensionHeaderLines(benchmark::State& state) {
+  const std::string text = manyHeadersRequest(static_cast<int>(state.range(0)));
+  runOurs(state, text);
+  state.counters["ns/line"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                 benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExtensionHeaderLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ------------------------------------------------------------ ratio table
+
+// Keeps the console output and remembers the time per iteration of each run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs)
+      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime() * timeUnitNs(r.time_unit);
+  }
+  void printRatios() const {
+    std::printf("\nns per request and our time divided by the peer's:\n");
+    for (const auto& e : corpus) {
+      const double ours = find(std::string("Zubrell/") + e.name);
+      const double hp = find(std::string("HttpParser/") + e.name);
+      const double beast = find(std::string("Beast/") + e.name);
+      std::printf("  %-14s zubrell %9.0f ns", e.name, ours);
+      if (hp > 0) std::printf(" | http_parser %7.0f ns (x%.1f)", hp, ours / hp);
+      else std::printf(" | http_parser skipped");
+      if (beast > 0) std::printf(" | beast %7.0f ns (x%.1f)", beast, ours / beast);
+      else std::printf(" | beast skipped");
+      std::printf("\n");
+    }
+    const double l3 = find("BM_ExtensionHeaderLines/1000"), l4 = find("BM_ExtensionHeaderLines/10000"),
+                 l5 = find("BM_ExtensionHeaderLines/100000");
+    if (l3 > 0 && l4 > 0 && l5 > 0)
+      std::printf("  header lines: x%.1f from 1,000 to 10,000, x%.1f from 10,000 to 100,000\n", l4 / l3, l5 / l4);
+  }
+
+ private:
+  static double timeUnitNs(benchmark::TimeUnit u) {
+    switch (u) {
+      case benchmark::kNanosecond: return 1;
+      case benchmark::kMicrosecond: return 1e3;
+      case benchmark::kMillisecond: return 1e6;
+      default: return 1e9;
+    }
+  }
+  double find(const std::string& name) const {
+    auto it = times_.find(name);
+    return it == times_.end() ? -1 : it->second;
+  }
+  std::map<std::string, double> times_;
+};
+
+long maxRssKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Peak resident memory of parsing one 64 MiB request, as a multiple of its size.
+int measureMemory() {
+  const std::size_t size = 64u << 20;
+  const long before = maxRssKiB();
+  {
+    auto parse = parseRequests(plainBodyRequest(size));
+    if (!parse.badRequest.empty()) {
+      std::printf("%s\n", parse.badRequest.c_str());
+      return 1;
+    }
+  }
+  const long after = maxRssKiB();
+  std::printf("64 MiB plain-body request: peak RSS %ld KiB before, %ld KiB after, growth x%.2f of the request size\n",
+              before, after, static_cast<double>(after - before) * 1024.0 / static_cast<double>(size));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--memory") == 0) return measureMemory();
+  registerCorpus();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  benchmark::Shutdown();
+  return 0;
+}

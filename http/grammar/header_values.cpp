@@ -1,0 +1,279 @@
+#include "http/grammar/header_values.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "http/grammar/date.hpp"
+#include "http/grammar/directives.hpp"
+#include "http/grammar/media_codings.hpp"
+#include "uri/uri_grammar.hpp"
+
+namespace zubrell::http {
+
+namespace {
+
+using parser::mapValue;
+using parser::seq;
+using parser::thenReturn;
+using Strings = std::vector<std::string>;
+
+// headerField name, then the value, giving wrap (value): the white space
+// after the name's colon, after the field name rule and after the value is
+// read (LWS mode).
+template <class V, class Wrap>
+CharParser<Header> production(std::string name, CharParser<V> value, Wrap wrap) {
+  return lwsSeq([wrap](std::string&&, V&& v) { return Header(wrap(std::move(v))); }, headerField(std::move(name)),
+                std::move(value));
+}
+
+// A header without data: the name, then a failure with a fixed message.
+CharParser<Header> noDataProduction(std::string name, std::string message) {
+  return lwsThen(headerField(std::move(name)), charFailWith<Header>(std::move(message)));
+}
+
+template <class C>
+auto wrapIn() {
+  return [](auto&& v) { return C{std::forward<decltype(v)>(v)}; };
+}
+
+// A # list (no bounds).
+template <class V>
+CharParser<parser::List<V>> anyList(CharParser<V> element) {
+  return commaList<V>(std::nullopt, std::nullopt, std::move(element));
+}
+
+// The URI of Content-Location and Referer: absolute, else relative.
+const CharParser<uri::Uri>& absoluteOrRelativeUri() {
+  static const auto p = charOrElse(uri::absoluteUriRule(), uri::relativeUriRule());
+  return p;
+}
+
+}  // namespace
+
+// --- shared rules ------------------------------------------------------------
+
+const CharParser<EntityTag>& entityTag() {
+  static const auto p =
+      lwsSeq([](std::optional<std::string>&& weak, std::string&& tag) { return EntityTag{weak.has_value(), std::move(tag)}; },
+             charOptional(literalIgnoringCase("W/")), quotedString());
+  return p;
+}
+
+const CharParser<std::string>& productToken() {
+  static const auto p = lwsSeq(
+      [](std::string&& name, std::optional<std::string>&& version) {
+        if (version) name += "/" + *version;
+        return std::move(name);
+      },
+      token(), charOptional(lwsThen(charSymbol('/'), token())));
+  return p;
+}
+
+const CharParser<ByteRangeSpec>& byteRangeSpec() {
+  static const auto p = charOrElse(
+      lwsSeq([](mpz_class&& first, char, std::optional<mpz_class>&& last) {
+               return ByteRangeSpec(ByteRangeSpecCtor{std::move(first), std::move(last)});
+             },
+             number(), charSymbol('-'), charOptional(number())),
+      lwsSeq([](char, mpz_class&& length) { return ByteRangeSpec(SuffixByteRangeSpec{std::move(length)}); },
+             charSymbol('-'), number()));
+  return p;
+}
+
+const CharParser<Header>& contentRangeSpec() {
+  using Range = std::pair<mpz_class, mpz_class>;
+  // The blank after the unit is required, so it is read plainly right
+  // after the literal; further white space is skipped as usual.
+  static const auto unit = seq([](std::string&& u, char) { return std::move(u); }, literalIgnoringCase("bytes"), SP());
+  static const auto range = lwsSeq([](mpz_class&& a, char, mpz_class&& b) { return Range{std::move(a), std::move(b)}; },
+                                   number(), charSymbol('-'), number());
+  static const auto p = lwsSeq(
+      [](std::string&& u, StarOr<Range>&& r, char, StarOr<mpz_class>&& len) {
+        return Header(ContentRange{std::move(u), std::move(r), std::move(len)});
+      },
+      unit, starOr(range), charSymbol('/'), starOr(number()));
+  return p;
+}
+
+const CharParser<std::pair<std::optional<std::string>, std::string>>& receivedProtocol() {
+  using Protocol = std::pair<std::optional<std::string>, std::string>;
+  static const auto name = lwsSeq([](std::string&& t, char) { return std::move(t); }, token(), charSymbol('/'));
+  static const auto p = lwsSeq(
+      [](std::optional<std::string>&& n, std::string&& version) { return Protocol{std::move(n), std::move(version)}; },
+      charOptional(name), token());
+  return p;
+}
+
+const CharParser<ReceivedBy>& receivedBy() {
+  static const auto p =
+      charOrElse(mapValue(uri::hostPortRule(), [](uri::HostPort&& h) { return ReceivedBy(ReceivedByHost{std::move(h)}); }),
+                 mapValue(token(), [](std::string&& t) { return ReceivedBy(ReceivedByPseudonym{std::move(t)}); }));
+  return p;
+}
+
+const CharParser<ViaDetails>& viaItem() {
+  static const auto p = lwsSeq(
+      [](std::pair<std::optional<std::string>, std::string>&& protocol, ReceivedBy&& by,
+         std::optional<std::string>&& c) { return ViaDetails{std::move(protocol), std::move(by), std::move(c)}; },
+      receivedProtocol(), receivedBy(), charOptional(comment()));
+  return p;
+}
+
+const CharParser<WarnAgent>& warnAgent() {
+  static const auto p =
+      charOrElse(mapValue(uri::hostPortRule(), [](uri::HostPort&& h) { return WarnAgent(WarnAgentHost{std::move(h)}); }),
+                 mapValue(token(), [](std::string&& t) { return WarnAgent(WarnAgentPseudonym{std::move(t)}); }));
+  return p;
+}
+
+const CharParser<WarningValue>& warningValue() {
+  auto thenBlank = [](auto part) {
+    using V = parser::ValueOf<decltype(part)>;
+    return seq([](V&& v, char) { return std::move(v); }, std::move(part), SP());
+  };
+  static const auto code = thenBlank(charBetween(3, 3, DIGIT()));
+  static const auto agent = thenBlank(warnAgent());
+  static const auto date = lwsThen(SP(), charBracketed(charSymbol('"'), charSymbol('"'), httpDate()));
+  static const auto textAndDate =
+      seq([](std::string&& t, std::optional<CalendarTime>&& d) { return std::make_pair(std::move(t), std::move(d)); },
+          quotedString(), charOptional(date));
+  static const auto p = lwsSeq(
+      [](std::string&& c, WarnAgent&& a, std::pair<std::string, std::optional<CalendarTime>>&& td) {
+        return WarningValue{std::move(c), std::move(a), std::move(td.first), std::move(td.second)};
+      },
+      code, agent, textAndDate);
+  return p;
+}
+
+// --- productions -------------------------------------------------------------
+
+#define ZUBRELL_PRODUCTION(fn, name, value, Ctor)                              \
+  const CharParser<Header>& fn() {                                             \
+    static const CharParser<Header> p = production(name, value, wrapIn<Ctor>()); \
+    return p;                                                                  \
+  }
+
+#define ZUBRELL_NO_DATA(fn, name, message)                                      \
+  const CharParser<Header>& fn() {                                             \
+    static const CharParser<Header> p = noDataProduction(name, message);       \
+    return p;                                                                  \
+  }
+
+// Media types, codings and quality lists.
+ZUBRELL_PRODUCTION(acceptHeader, "Accept",
+                   anyList(lwsSeq(
+                       [](MediaRange&& r, std::optional<AcceptParam>&& a) { return std::make_pair(std::move(r), std::move(a)); },
+                       mediaRange(), charOptional(acceptParams()))),
+                   Accept)
+
+const CharParser<Header>& acceptCharsetHeader() {
+  static const CharParser<Header> p =
+      mapValue(qualityList("Accept-Charset", starOr(token())), [](auto&& items) { return Header(AcceptCharset{std::move(items)}); });
+  return p;
+}
+const CharParser<Header>& acceptEncodingHeader() {
+  static const CharParser<Header> p = mapValue(qualityList("Accept-Encoding", starOr(contentCoding())),
+                                               [](auto&& items) { return Header(AcceptEncoding{std::move(items)}); });
+  return p;
+}
+const CharParser<Header>& acceptLanguageHeader() {
+  static const CharParser<Header> p = mapValue(qualityList("Accept-Language", starOr(languageRange())),
+                                               [](auto&& items) { return Header(AcceptLanguage{std::move(items)}); });
+  return p;
+}
+
+ZUBRELL_PRODUCTION(contentEncodingHeader, "Content-Encoding", commaList1(contentCoding()), ContentEncoding)
+ZUBRELL_PRODUCTION(contentLanguageHeader, "Content-Language", commaList1(languageTag()), ContentLanguage)
+ZUBRELL_PRODUCTION(contentTypeHeader, "Content-Type", mediaType(), ContentType)
+ZUBRELL_PRODUCTION(transferEncodingHeader, "Transfer-Encoding", commaList1(transferCoding()), TransferEncoding)
+ZUBRELL_PRODUCTION(teHeader, "TE", anyList(tCoding()), TE)
+
+// Directive lists.
+ZUBRELL_PRODUCTION(cacheControlHeader, "Cache-Control", commaList1(cacheDirective()), CacheControl)
+ZUBRELL_PRODUCTION(pragmaHeader, "Pragma", commaList1(pragmaDirective()), Pragma)
+ZUBRELL_PRODUCTION(expectHeader, "Expect", commaList1(expectation()), Expect)
+
+// Single numbers and dates.
+ZUBRELL_PRODUCTION(ageHeader, "Age", number(), Age)
+ZUBRELL_PRODUCTION(contentLengthHeader, "Content-Length", number(), ContentLength)
+ZUBRELL_PRODUCTION(maxForwardsHeader, "Max-Forwards", number(), MaxForwards)
+ZUBRELL_PRODUCTION(dateHeader, "Date", httpDate(), Date)
+ZUBRELL_PRODUCTION(expiresHeader, "Expires", httpDate(), Expires)
+ZUBRELL_PRODUCTION(ifModifiedSinceHeader, "If-Modified-Since", httpDate(), IfModifiedSince)
+ZUBRELL_PRODUCTION(ifUnmodifiedSinceHeader, "If-Unmodified-Since", httpDate(), IfUnmodifiedSince)
+ZUBRELL_PRODUCTION(lastModifiedHeader, "Last-Modified", httpDate(), LastModified)
+
+// URIs and hosts.
+ZUBRELL_PRODUCTION(locationHeader, "Location", uri::absoluteUriRule(), Location)
+ZUBRELL_PRODUCTION(contentLocationHeader, "Content-Location", absoluteOrRelativeUri(), ContentLocation)
+ZUBRELL_PRODUCTION(refererHeader, "Referer", absoluteOrRelativeUri(), Referer)
+ZUBRELL_PRODUCTION(hostHeader, "Host", uri::hostPortRule(), Host)
+
+// Token lists.
+ZUBRELL_PRODUCTION(connectionHeader, "Connection", commaList1(token()), Connection)
+ZUBRELL_PRODUCTION(trailerHeader, "Trailer", commaList1(token()), Trailer)
+ZUBRELL_PRODUCTION(varyHeader, "Vary", starOr(commaList1(token())), Vary)
+ZUBRELL_PRODUCTION(acceptRangesHeader, "Accept-Ranges", commaList1(charOrElse(literalIgnoringCase("bytes"), token())),
+                   AcceptRanges)
+
+// Allow: methods, possibly none.
+ZUBRELL_PRODUCTION(allowHeader, "Allow", anyList(method()), Allow)
+
+// Entity tags.
+ZUBRELL_PRODUCTION(eTagHeader, "ETag", entityTag(), ETag)
+ZUBRELL_PRODUCTION(ifMatchHeader, "If-Match", starOr(commaList1(entityTag())), IfMatch)
+ZUBRELL_PRODUCTION(ifNoneMatchHeader, "If-None-Match", starOr(commaList1(entityTag())), IfNoneMatch)
+ZUBRELL_PRODUCTION(ifRangeHeader, "If-Range",
+                   charOrElse(mapValue(entityTag(), [](EntityTag&& t) { return IfRangeValue(IfRangeEntityTag{std::move(t)}); }),
+                              mapValue(httpDate(), [](CalendarTime&& d) { return IfRangeValue(IfRangeDate{std::move(d)}); })),
+                   IfRange)
+
+// Byte ranges.
+ZUBRELL_PRODUCTION(rangeHeader, "Range",
+                   lwsSeq([](std::string&&, char, std::vector<ByteRangeSpec>&& specs) {
+                            return ByteRangesSpecifier{std::move(specs)};
+                          },
+                          literalIgnoringCase("bytes"), charSymbol('='), commaList1(byteRangeSpec())),
+                   Range)
+
+const CharParser<Header>& contentRangeHeader() {
+  static const CharParser<Header> p = production("Content-Range", contentRangeSpec(), [](Header&& h) { return std::move(h); });
+  return p;
+}
+
+// Retry-After: a date, else a number of seconds.
+ZUBRELL_PRODUCTION(retryAfterHeader, "Retry-After",
+                   charOrElse(mapValue(httpDate(), [](CalendarTime&& d) { return RetryAfterValue(RetryAfterDate{std::move(d)}); }),
+                              mapValue(number(), [](mpz_class&& n) { return RetryAfterValue(RetryAfterDelay{std::move(n)}); })),
+                   RetryAfter)
+
+// Products and comments.
+namespace {
+const CharParser<Strings>& productsAndComments() {
+  static const auto item =
+      charBracketed(charOptional(lws()), charOptional(lws()), charOrElse(productToken(), comment()));
+  static const auto p = lwsMap([](Strings&& items) { return std::move(items); }, charMany1(item));
+  return p;
+}
+}  // namespace
+
+ZUBRELL_PRODUCTION(upgradeHeader, "Upgrade", commaList1(productToken()), Upgrade)
+ZUBRELL_PRODUCTION(userAgentHeader, "User-Agent", productsAndComments(), UserAgent)
+ZUBRELL_PRODUCTION(serverHeader, "Server", productsAndComments(), Server)
+
+// Via and Warning.
+ZUBRELL_PRODUCTION(viaHeader, "Via", commaList1(viaItem()), Via)
+ZUBRELL_PRODUCTION(warningHeader, "Warning", commaList1(warningValue()), Warning)
+
+// Headers without data.
+ZUBRELL_NO_DATA(authorizationHeader, "Authorization", "TODO: cannot parse credentials")
+ZUBRELL_NO_DATA(proxyAuthorizationHeader, "Proxy-Authorization", "TODO: cannot parse credentials")
+ZUBRELL_NO_DATA(contentMD5Header, "Content-MD5", "TODO: md5 digest not supported")
+ZUBRELL_NO_DATA(fromHeader, "From", "TODO: implement mailbox")
+ZUBRELL_NO_DATA(proxyAuthenticateHeader, "ProxyAuthenticate", "TODO: implement challenge")
+ZUBRELL_NO_DATA(wwwAuthenticateHeader, "WWW-Authenticate", "TODO: implement challenge")
+
+#undef ZUBRELL_PRODUCTION
+#undef ZUBRELL_NO_DATA
+
+}  // namespace zubrell::http

@@ -1,0 +1,118 @@
+// The 47 typed header productions and the value rules they share.
+//
+// A production reads `headerField` (the name, ":" and an optional lws), then
+// its value rule, in LWS mode, and gives the value wrapped in the header's
+// constructor:
+//   lwsBind (headerField name) (_ -> lwsMap Ctor value)
+// so the white space after the value is read too, and nothing else: the line
+// end belongs to the header line. A value rule that stops before the end of
+// the line leaves the rest unread (the line then fails at its CR LF).
+//
+// Inside the value rules "A, then B; gives V" is LWS sequencing (lwsSeq): an
+// optional lws is skipped after every part, the last one included. A single
+// rule whose value is only wrapped ("(A; gives V)" as one alternative) maps
+// the value without reading white space after it; this matters where a blank
+// must follow directly (the warning value).
+//
+// Six headers have no data (Authorization, Content-MD5, From,
+// ProxyAuthenticate, Proxy-Authorization, WWW-Authenticate): their
+// productions always fail after the name, so such a line ends as an
+// extension header in the chains.
+//
+// Every production and rule is a constant built once and shared by all
+// threads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "http/grammar/building_blocks.hpp"
+#include "http/model/model.hpp"
+
+namespace zubrell::http {
+
+// --- shared rules ------------------------------------------------------------
+
+// "*" giving Star, else A giving Specific of its value (the star is tried
+// first). Neither alternative reads white space after itself.
+template <class V>
+CharParser<StarOr<V>> starOr(CharParser<V> a) {
+  return charOrElse(parser::thenReturn(charSymbol('*'), StarOr<V>(Star{})),
+                    parser::mapValue(std::move(a), [](V&& v) { return StarOr<V>(Specific<V>{std::move(v)}); }));
+}
+
+// optional CI "W/", then quotedString; gives EntityTag (weak, tag with quotes).
+const CharParser<EntityTag>& entityTag();
+// token, then optional ("/", then token); gives "name" or "name/version".
+const CharParser<std::string>& productToken();
+
+// number, then "-", then optional number; gives ByteRangeSpec
+// | "-", then number; gives SuffixByteRangeSpec.
+const CharParser<ByteRangeSpec>& byteRangeSpec();
+// CI "bytes" and one SP right after it, then starOr (number, then "-", then
+// number), then "/", then starOr number; gives the ContentRange header.
+const CharParser<Header>& contentRangeSpec();
+// optional (token, then "/"; gives the token), then token; gives the pair.
+const CharParser<std::pair<std::optional<std::string>, std::string>>& receivedProtocol();
+// hostPortRule giving ReceivedByHost | token giving ReceivedByPseudonym.
+const CharParser<ReceivedBy>& receivedBy();
+// receivedProtocol, then receivedBy, then optional comment; gives ViaDetails.
+const CharParser<ViaDetails>& viaItem();
+// hostPortRule giving WarnAgentHost | token giving WarnAgentPseudonym.
+const CharParser<WarnAgent>& warnAgent();
+// Three digits, SP, agent, SP, quoted text, optional (SP, then the date in
+// double quotes); each SP directly after the part before it.
+const CharParser<WarningValue>& warningValue();
+
+// --- the productions, in the order of the header list ------------------------
+
+const CharParser<Header>& acceptHeader();
+const CharParser<Header>& acceptCharsetHeader();
+const CharParser<Header>& acceptEncodingHeader();
+const CharParser<Header>& acceptLanguageHeader();
+const CharParser<Header>& acceptRangesHeader();
+const CharParser<Header>& ageHeader();
+const CharParser<Header>& allowHeader();
+const CharParser<Header>& authorizationHeader();
+const CharParser<Header>& cacheControlHeader();
+const CharParser<Header>& connectionHeader();
+const CharParser<Header>& contentEncodingHeader();
+const CharParser<Header>& contentLanguageHeader();
+const CharParser<Header>& contentLengthHeader();
+const CharParser<Header>& contentLocationHeader();
+const CharParser<Header>& contentMD5Header();
+const CharParser<Header>& contentRangeHeader();
+const CharParser<Header>& contentTypeHeader();
+const CharParser<Header>& dateHeader();
+const CharParser<Header>& eTagHeader();
+const CharParser<Header>& expectHeader();
+const CharParser<Header>& expiresHeader();
+const CharParser<Header>& fromHeader();
+const CharParser<Header>& hostHeader();
+const CharParser<Header>& ifMatchHeader();
+const CharParser<Header>& ifModifiedSinceHeader();
+const CharParser<Header>& ifNoneMatchHeader();
+const CharParser<Header>& ifRangeHeader();
+const CharParser<Header>& ifUnmodifiedSinceHeader();
+const CharParser<Header>& lastModifiedHeader();
+const CharParser<Header>& locationHeader();
+const CharParser<Header>& maxForwardsHeader();
+const CharParser<Header>& pragmaHeader();
+const CharParser<Header>& proxyAuthenticateHeader();
+const CharParser<Header>& proxyAuthorizationHeader();
+const CharParser<Header>& rangeHeader();
+const CharParser<Header>& refererHeader();
+const CharParser<Header>& retryAfterHeader();
+const CharParser<Header>& serverHeader();
+const CharParser<Header>& teHeader();
+const CharParser<Header>& trailerHeader();
+const CharParser<Header>& transferEncodingHeader();
+const CharParser<Header>& upgradeHeader();
+const CharParser<Header>& userAgentHeader();
+const CharParser<Header>& varyHeader();
+const CharParser<Header>& viaHeader();
+const CharParser<Header>& warningHeader();
+const CharParser<Header>& wwwAuthenticateHeader();
+
+}  // namespace zubrell::http
