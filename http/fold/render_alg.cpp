@@ -1,0 +1,166 @@
+#include "http/fold/render_alg.hpp"
+
+#include "http/fold/fold.hpp"
+#include "http/fold/render_headers.hpp"
+#include "http/fold/render_message.hpp"
+#include "http/fold/render_values.hpp"
+
+namespace zubrell::http::algebra {
+
+namespace {
+
+// A renderer named by an overloaded function, as a slot function.
+#define ZUBRELL_RENDER_SLOT_(f) [](const auto&... args) { return f(args...); }
+
+fold::TextAlg buildRenderAlg() {
+  auto text = [](std::string_view s) { return std::string(s); };
+  // Designated initialisers follow the slot order, so a missing or misplaced
+  // slot is a compile-time diagnostic.
+  return fold::TextAlg{
+      .onVersion = renderVersion,
+      .onContentGZipCoding = text(contentGZipCodingText),
+      .onContentCompressCoding = text(contentCompressCodingText),
+      .onContentDeflateCoding = text(contentDeflateCodingText),
+      .onContentIdentityCoding = text(contentIdentityCodingText),
+      .onContentJARCoding = text(contentJARCodingText),
+      .onContentOtherCoding = renderContentOtherCoding,
+      .onChunked = text(chunkedText),
+      .onTransferExtension = renderTransferExtension,
+      .onParameter = renderParameter,
+      .onChunk = renderChunk,
+      .onLastChunk = renderLastChunk,
+      .onChunkExtension = renderChunkExtension,
+      .onMediaType = renderMediaType,
+      .onQValue = renderQValue,
+      .onLanguageTag = renderLanguageTag,
+      .onEntityTag = renderEntityTag,
+      .onEntityBody = renderEntityBody,
+      .onChunkedBody = renderChunkedBody,
+      .onRequest = ZUBRELL_RENDER_SLOT_(renderRequest),
+      .onRequestLine = renderRequestLine,
+      .onOPTIONS = text(optionsMethodText),
+      .onGET = text(getMethodText),
+      .onHEAD = text(headMethodText),
+      .onPOST = text(postMethodText),
+      .onPUT = text(putMethodText),
+      .onDELETE = text(deleteMethodText),
+      .onTRACE = text(traceMethodText),
+      .onCONNECT = text(connectMethodText),
+      .onExtensionMethod = renderExtensionMethod,
+      .onNoResource = text(noResourceText),
+      .onURI = renderURI,
+      .onAuthority = renderAuthority,
+      .onResponse = ZUBRELL_RENDER_SLOT_(renderResponse),
+      .onStatusLine = renderStatusLine,
+      .onStatusCode = renderStatusCode,
+      .onAccept = renderAccept,
+      .onAcceptCharset = renderAcceptCharset,
+      .onAcceptEncoding = renderAcceptEncoding,
+      .onAcceptLanguage = renderAcceptLanguage,
+      .onAcceptRanges = renderAcceptRanges,
+      .onAge = renderAge,
+      .onAllow = renderAllow,
+      .onAuthorization = text(authorizationText),
+      .onCacheControl = renderCacheControl,
+      .onConnection = renderConnection,
+      .onContentEncoding = renderContentEncoding,
+      .onContentLanguage = renderContentLanguage,
+      .onContentLength = renderContentLength,
+      .onContentLocation = renderContentLocation,
+      .onContentMD5 = text(contentMD5Text),
+      .onContentRange = renderContentRange,
+      .onContentType = renderContentType,
+      .onDate = renderDate,
+      .onETag = renderETag,
+      .onExpect = renderExpect,
+      .onExpires = renderExpires,
+      .onFrom = text(fromText),
+      .onHost = renderHost,
+      .onIfMatch = renderIfMatch,
+      .onIfModifiedSince = renderIfModifiedSince,
+      .onIfNoneMatch = renderIfNoneMatch,
+      .onIfRange = renderIfRange,
+      .onIfUnmodifiedSince = renderIfUnmodifiedSince,
+      .onLastModified = renderLastModified,
+      .onLocation = renderLocation,
+      .onMaxForwards = renderMaxForwards,
+      .onPragma = renderPragma,
+      .onProxyAuthenticate = text(proxyAuthenticateText),
+      .onProxyAuthorization = text(proxyAuthorizationText),
+      .onRange = renderRange,
+      .onReferer = renderReferer,
+      .onRetryAfter = renderRetryAfter,
+      .onServer = renderServer,
+      .onTE = renderTE,
+      .onTrailer = renderTrailer,
+      .onTransferEncoding = renderTransferEncoding,
+      .onUpgrade = renderUpgrade,
+      .onUserAgent = renderUserAgent,
+      .onVary = renderVary,
+      .onVia = renderVia,
+      .onWarning = renderWarning,
+      .onWWWAuthenticate = text(wwwAuthenticateText),
+      .onExtensionHeader = renderExtensionHeader,
+      .onAllMediaTypes = renderAllMediaTypes,
+      .onAllMediaSubTypes = renderAllMediaSubTypes,
+      .onMediaRange = renderMediaRange,
+      .onAcceptParam = renderAcceptParam,
+      .onAcceptExtension = renderAcceptExtension,
+      .onNoCache = renderNoCache,
+      .onNoStore = text(noStoreText),
+      .onMaxAge = renderMaxAge,
+      .onMaxStale = renderMaxStale,
+      .onMinFresh = renderMinFresh,
+      .onNoTransform = text(noTransformText),
+      .onOnlyIfCached = text(onlyIfCachedText),
+      .onPublic = text(publicText),
+      .onPrivate = renderPrivate,
+      .onMustRevalidate = text(mustRevalidateText),
+      .onProxyRevalidate = text(proxyRevalidateText),
+      .onSMaxAge = renderSMaxAge,
+      .onCacheExtension = renderCacheExtension,
+      .onExpectation100Continue = text(expectation100ContinueText),
+      .onExpectationExtension = renderExpectationExtension,
+      .onExpectParam = renderExpectParam,
+      .onIfRangeEntityTag = renderIfRangeEntityTag,
+      .onIfRangeDate = renderIfRangeDate,
+      .onNoCachePragma = text(noCachePragmaText),
+      .onExtensionPragma = renderExtensionPragma,
+      .onByteRangesSpecifier = renderByteRangesSpecifier,
+      .onByteRangeSpec = renderByteRangeSpec,
+      .onSuffixByteRangeSpec = renderSuffixByteRangeSpec,
+      .onRetryAfterDate = renderRetryAfterDate,
+      .onRetryAfterDelay = renderRetryAfterDelay,
+      .onTrailerTCoding = text(trailerTCodingText),
+      .onExtensionTCoding = renderExtensionTCoding,
+      .onViaDetails = renderViaDetails,
+      .onReceivedByHost = renderReceivedByHost,
+      .onReceivedByPseudonym = renderReceivedByPseudonym,
+      .onWarningValue = renderWarningValue,
+      .onWarnAgentHost = renderWarnAgentHost,
+      .onWarnAgentPseudonym = renderWarnAgentPseudonym,
+  };
+}
+
+#undef ZUBRELL_RENDER_SLOT_
+
+}  // namespace
+
+const fold::TextAlg& renderAlg() {
+  static const fold::TextAlg alg = buildRenderAlg();
+  return alg;
+}
+
+}  // namespace zubrell::http::algebra
+
+namespace zubrell::http {
+
+std::string renderRequest(const Request& request) {
+  return fold::foldRequest(algebra::renderAlg(), request);
+}
+
+std::string renderResponse(const Response& response) {
+  return fold::foldResponse(algebra::renderAlg(), response);
+}
+
+}  // namespace zubrell::http
