@@ -304,6 +304,41 @@ TEST(BuildingBlocks, HeaderFieldMatchesItsDefinition) {
   forInputs("aB:\r\n x", 6, [&](const std::string& in) { expectSame(headerField("Ab"), ref, in); });
 }
 
+// The list rule written with the toolkit's combinators.
+CharParser<List<std::string>> refCommaList(std::optional<std::int32_t> minimum, std::optional<std::int32_t> maximum,
+                                           CharParser<std::string> element) {
+  using Items = List<std::optional<std::string>>;
+  const auto skip = charOptional(refLws());
+  const auto comma = parser::seq([](std::optional<char>, char, std::optional<char>) { return ','; }, skip,
+                                 charSymbol(','), skip);
+  const auto items = parser::seq(
+      [](std::optional<char>, std::optional<std::string> first, Items rest, std::optional<char>) {
+        rest.insert(rest.begin(), std::move(first));
+        return rest;
+      },
+      skip, charOptional(element), charMany(parser::then(comma, charOptional(element))), skip);
+  return parser::bind(items, [minimum, maximum](Items all) {
+    List<std::string> present;
+    for (auto& i : all)
+      if (i) present.push_back(std::move(*i));
+    const auto k = static_cast<std::int32_t>(present.size());
+    if ((maximum && k > *maximum) || (minimum && k < *minimum))
+      return charFailWith<List<std::string>>("wrong number of elements");
+    return lwsReturn(std::move(present));
+  });
+}
+
+TEST(BuildingBlocks, CommaListMatchesItsDefinition) {
+  const auto bounded = commaList<std::string>(1, 2, token());
+  const auto refBounded = refCommaList(1, 2, token());
+  const auto any = commaList<std::string>(std::nullopt, std::nullopt, token());
+  const auto refAny = refCommaList(std::nullopt, std::nullopt, token());
+  forInputs("a, \r\n;", 5, [&](const std::string& in) {
+    expectSame(bounded, refBounded, in);
+    expectSame(any, refAny, in);
+  });
+}
+
 // --- LWS sequencing: where the optional white space is skipped ---------------
 
 TEST(BuildingBlocks, LwsSequencingSkipsAfterEveryStep) {
