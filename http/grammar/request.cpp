@@ -1,6 +1,7 @@
 #include "http/grammar/request.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -55,15 +56,15 @@ struct ChainEntry {
 // The longest header name of the chains ("If-Unmodified-Since").
 constexpr std::size_t kLongestName = 19;
 
-// charChoice over the productions in order. Without error trees, only the
-// production named by the text before the first ":" (headerField wants the
-// name and the colon right after it) and the extension header can succeed,
-// so just those run; a failure then has the first production's leftover
-// and position, as the choice gives.
-CharParser<Header> chain(std::vector<ChainEntry> entries) {
+// A header parser over the productions of entries, in order, with the
+// results of full (their choice, or an orElse of chains). When no error tree
+// is wanted (the fast pass), only the production named by the text before
+// the first ":" (headerField wants the name and the colon right after it)
+// and the extension header can succeed, so just those run; when all fail,
+// the failure is the first production's, as the choice gives it.
+CharParser<Header> dispatch(std::vector<ChainEntry> entries, CharParser<Header> full) {
   std::vector<CharParser<Header>> ps;
   for (const auto& e : entries) ps.push_back(e.production());
-  auto full = charChoice(ps);
   return CharParser<Header>::make([entries = std::move(entries), ps = std::move(ps), full](const CharStream& s) {
     if (parser::errorsWanted()) return full(s);
     const auto head = s.view(kLongestName + 1);
@@ -78,69 +79,122 @@ CharParser<Header> chain(std::vector<ChainEntry> entries) {
   });
 }
 
+CharParser<Header> chain(std::vector<ChainEntry> entries) {
+  std::vector<CharParser<Header>> ps;
+  for (const auto& e : entries) ps.push_back(e.production());
+  return dispatch(std::move(entries), charChoice(std::move(ps)));
+}
+
+// orElse over the chains, dispatched as one.
+CharParser<Header> chains(std::vector<std::vector<ChainEntry>> parts, CharParser<Header> full) {
+  std::vector<ChainEntry> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return dispatch(std::move(all), std::move(full));
+}
+
+// The token characters: neither a control nor a separator.
+bool isTokenChar(unsigned char c) {
+  static const auto table = [] {
+    std::array<bool, 256> t{};
+    for (int c = 33; c < 127; ++c) t[static_cast<std::size_t>(c)] = true;
+    for (unsigned char sep : std::string_view("()<>@,;:\\\"/[]?={}")) t[sep] = false;
+    for (int c = 128; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
+    return t;
+  }();
+  return table[c];
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<ChainEntry> generalEntries() {
+  return {{"Cache-Control", cacheControlHeader}, {"Connection", connectionHeader},
+          {"Date", dateHeader},                  {"Pragma", pragmaHeader},
+          {"Trailer", trailerHeader},            {"Transfer-Encoding", transferEncodingHeader},
+          {"Upgrade", upgradeHeader},            {"Via", viaHeader},
+          {"Warning", warningHeader}};
+}
+
+std::vector<ChainEntry> requestEntries() {
+  return {{"Accept", acceptHeader},
+          {"Accept-Charset", acceptCharsetHeader},
+          {"Accept-Encoding", acceptEncodingHeader},
+          {"Accept-Language", acceptLanguageHeader},
+          {"Authorization", authorizationHeader},
+          {"Expect", expectHeader},
+          {"From", fromHeader},
+          {"Host", hostHeader},
+          {"If-Match", ifMatchHeader},
+          {"If-Modified-Since", ifModifiedSinceHeader},
+          {"If-None-Match", ifNoneMatchHeader},
+          {"If-Range", ifRangeHeader},
+          {"If-Unmodified-Since", ifUnmodifiedSinceHeader},
+          {"Max-Forwards", maxForwardsHeader},
+          {"Proxy-Authorization", proxyAuthorizationHeader},
+          {"Range", rangeHeader},
+          {"Referer", refererHeader},
+          {"TE", teHeader},
+          {"User-Agent", userAgentHeader}};
+}
+
+std::vector<ChainEntry> entityEntries() {
+  return {{"Allow", allowHeader},
+          {"Content-Encoding", contentEncodingHeader},
+          {"Content-Language", contentLanguageHeader},
+          {"Content-Length", contentLengthHeader},
+          {"Content-Location", contentLocationHeader},
+          {"Content-MD5", contentMD5Header},
+          {"Content-Range", contentRangeHeader},
+          {"Content-Type", contentTypeHeader},
+          {"Expires", expiresHeader},
+          {"Last-Modified", lastModifiedHeader},
+          {"", extensionHeader}};
+}
+
+// "ProxyAuthenticate" is written without a hyphen here, so a received
+// Proxy-Authenticate line is never tried against it.
+std::vector<ChainEntry> responseEntries() {
+  return {{"Accept-Ranges", acceptRangesHeader}, {"Age", ageHeader},
+          {"ETag", eTagHeader},                  {"Location", locationHeader},
+          {"ProxyAuthenticate", proxyAuthenticateHeader},
+          {"Retry-After", retryAfterHeader},     {"Server", serverHeader},
+          {"Vary", varyHeader},                  {"WWW-Authenticate", wwwAuthenticateHeader}};
+}
+
+// general, else request, else entity: the header of a request line.
+const CharParser<Header>& requestSideHeader() {
+  static const auto p = chains({generalEntries(), requestEntries(), entityEntries()},
+                               charOrElse(generalHeader(), charOrElse(requestHeader(), entityHeader())));
+  return p;
+}
+
+// general, else response, else entity: the header of a response line.
+const CharParser<Header>& responseSideHeader() {
+  static const auto p = chains({generalEntries(), responseEntries(), entityEntries()},
+                               charOrElse(generalHeader(), charOrElse(responseHeader(), entityHeader())));
+  return p;
+}
+
 }  // namespace
 
 const CharParser<Header>& generalHeader() {
-  static const auto p = chain({{"Cache-Control", cacheControlHeader},
-                               {"Connection", connectionHeader},
-                               {"Date", dateHeader},
-                               {"Pragma", pragmaHeader},
-                               {"Trailer", trailerHeader},
-                               {"Transfer-Encoding", transferEncodingHeader},
-                               {"Upgrade", upgradeHeader},
-                               {"Via", viaHeader},
-                               {"Warning", warningHeader}});
+  static const auto p = chain(generalEntries());
   return p;
 }
 
 const CharParser<Header>& requestHeader() {
-  static const auto p = chain({{"Accept", acceptHeader},
-                               {"Accept-Charset", acceptCharsetHeader},
-                               {"Accept-Encoding", acceptEncodingHeader},
-                               {"Accept-Language", acceptLanguageHeader},
-                               {"Authorization", authorizationHeader},
-                               {"Expect", expectHeader},
-                               {"From", fromHeader},
-                               {"Host", hostHeader},
-                               {"If-Match", ifMatchHeader},
-                               {"If-Modified-Since", ifModifiedSinceHeader},
-                               {"If-None-Match", ifNoneMatchHeader},
-                               {"If-Range", ifRangeHeader},
-                               {"If-Unmodified-Since", ifUnmodifiedSinceHeader},
-                               {"Max-Forwards", maxForwardsHeader},
-                               {"Proxy-Authorization", proxyAuthorizationHeader},
-                               {"Range", rangeHeader},
-                               {"Referer", refererHeader},
-                               {"TE", teHeader},
-                               {"User-Agent", userAgentHeader}});
+  static const auto p = chain(requestEntries());
   return p;
 }
 
 const CharParser<Header>& entityHeader() {
-  static const auto p = chain({{"Allow", allowHeader},
-                               {"Content-Encoding", contentEncodingHeader},
-                               {"Content-Language", contentLanguageHeader},
-                               {"Content-Length", contentLengthHeader},
-                               {"Content-Location", contentLocationHeader},
-                               {"Content-MD5", contentMD5Header},
-                               {"Content-Range", contentRangeHeader},
-                               {"Content-Type", contentTypeHeader},
-                               {"Expires", expiresHeader},
-                               {"Last-Modified", lastModifiedHeader},
-                               {"", extensionHeader}});
+  static const auto p = chain(entityEntries());
   return p;
 }
 
 const CharParser<Header>& responseHeader() {
-  static const auto p = chain({{"Accept-Ranges", acceptRangesHeader},
-                               {"Age", ageHeader},
-                               {"ETag", eTagHeader},
-                               {"Location", locationHeader},
-                               {"ProxyAuthenticate", proxyAuthenticateHeader},
-                               {"Retry-After", retryAfterHeader},
-                               {"Server", serverHeader},
-                               {"Vary", varyHeader},
-                               {"WWW-Authenticate", wwwAuthenticateHeader}});
+  static const auto p = chain(responseEntries());
   return p;
 }
 
@@ -191,17 +245,35 @@ const CharParser<Header>& extensionHeader() {
   // the colon fails the line (a header must not hide from a reader that
   // takes the name differently).
   static const auto name = seq([](std::string&& t, char) { return std::move(t); }, token(), charSymbol(':'));
-  static const auto p = lwsSeq(
+  static const auto composed = lwsSeq(
       [](std::string&& n, std::optional<char>&&, std::string&& value) {
         return Header(ExtensionHeader{std::move(n), std::move(value)});
       },
       name, charOptional(lws()), fieldValue());
+  // Every line that no typed production takes comes here, so without error
+  // trees the same steps run as one scan: the token, ":", the skip after
+  // it, the optional lws and the skip after that, the field value and the
+  // skip after it. Failures have the composed rule's leftover and position.
+  static const auto p = CharParser<Header>::make([](const CharStream& s) {
+    if (parser::errorsWanted()) return composed(s);
+    const auto v = s.view();
+    if (v.empty()) return Result<Header>(Failed<char>{s, std::nullopt, {}});
+    std::size_t k = 0;
+    while (k < v.size() && isTokenChar(static_cast<unsigned char>(v[k]))) ++k;
+    if (k == 0) return Result<Header>(Failed<char>{s.rest(), std::nullopt, {}});
+    const CharStream colon = s.drop(k);
+    if (k == v.size() || v[k] != ':') return Result<Header>(Failed<char>{colon, colon.firstPosition(), {}});
+    const CharStream afterLws = detail::skipLws(detail::skipLws(detail::skipLws(colon.rest())));
+    auto rv = fieldValue()(afterLws);
+    return Result<Header>(Parsed<char, Header>{detail::skipLws(rv.asParsed().remaining), std::nullopt,
+                                               Header(ExtensionHeader{std::string(v.substr(0, k)),
+                                                                      std::move(rv.asParsed().tree)})});
+  });
   return p;
 }
 
 const CharParser<Header>& headerLine() {
-  static const auto p = lwsSeq([](Header&& h, std::string&&) { return std::move(h); },
-                               charOrElse(generalHeader(), charOrElse(requestHeader(), entityHeader())), CRLF());
+  static const auto p = lwsSeq([](Header&& h, std::string&&) { return std::move(h); }, requestSideHeader(), CRLF());
   return p;
 }
 
@@ -419,9 +491,8 @@ const CharParser<StatusLine>& statusLine() {
 }
 
 const CharParser<Response>& response() {
-  static const auto headerLines = quietMany(lwsSeq([](Header&& h, std::string&&) { return std::move(h); },
-                                                   charOrElse(generalHeader(), charOrElse(responseHeader(), entityHeader())),
-                                                   CRLF()));
+  static const auto headerLines =
+      quietMany(lwsSeq([](Header&& h, std::string&&) { return std::move(h); }, responseSideHeader(), CRLF()));
   static const auto p = CharParser<Response>::make([](const CharStream& s) {
     auto rs = statusLine()(s);
     if (rs.failed()) return passFailure<char, StatusLine, Response>(std::move(rs));

@@ -1,0 +1,295 @@
+// Tables for the request side (request lines, chains, extension headers),
+// the bodies and chunks, and the response grammar. Values are compared
+// through their text forms: "<value> | <unread rest>", or "fails: <error>
+// at <position>".
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "http/grammar/request.hpp"
+#include "http/model/text_form.hpp"
+
+namespace zubrell::http {
+namespace {
+
+template <class V>
+std::string outcome(const CharParser<V>& p, const std::string& input) {
+  const auto text = parser::annotateText(input);
+  const auto r = runCharParser(p, text.stream());
+  if (r.failed())
+    return "fails: " + parser::showParseError(r.asFailed().error) + " at " +
+           parser::optionalPositionTextForm(r.asFailed().errorat);
+  std::string value;
+  if constexpr (std::is_same_v<V, std::string>)
+    value = parser::stringTextForm(r.asParsed().tree);
+  else
+    value = textForm(r.asParsed().tree);
+  return value + " | " + parser::stringTextForm(r.asParsed().remaining.view());
+}
+
+// The run without error trees (what runParser does first) and the
+// diagnostic run end in the same place: the header chains and the extension
+// header take shortcuts in the first.
+template <class V>
+void expectPassesAgree(const CharParser<V>& p, const std::string& input) {
+  SCOPED_TRACE(parser::stringTextForm(input));
+  const auto text = parser::annotateText(input);
+  const auto full = p(text.stream());
+  const auto fast = [&] {
+    parser::detail::FastPassScope quiet;
+    return p(text.stream());
+  }();
+  ASSERT_EQ(full.parsed(), fast.parsed());
+  if (full.parsed()) {
+    EXPECT_EQ(textForm(full.asParsed().tree), textForm(fast.asParsed().tree));
+    EXPECT_EQ(full.asParsed().remaining.offset(), fast.asParsed().remaining.offset());
+    EXPECT_EQ(full.asParsed().matchat, fast.asParsed().matchat);
+  } else {
+    EXPECT_EQ(full.asFailed().leftover.offset(), fast.asFailed().leftover.offset());
+    EXPECT_EQ(full.asFailed().errorat, fast.asFailed().errorat);
+  }
+}
+
+struct Row {
+  std::function<std::string(const std::string&)> run;
+  std::string input;
+  std::string expected;
+};
+
+void checkRows(const std::vector<Row>& rows) {
+  for (const auto& row : rows) EXPECT_EQ(row.run(row.input), row.expected) << parser::stringTextForm(row.input);
+}
+
+template <class V>
+std::function<std::string(const std::string&)> with(const CharParser<V>& p) {
+  return [&p](const std::string& in) { return outcome(p, in); };
+}
+
+const std::string kRoot = "(URI (Reference (Just (Relative (AbsPath [\"\"]) Nothing)) Nothing))";
+
+TEST(RequestLine, MethodsTargetsAndVersions) {
+  checkRows({
+      {with(requestLine()), "GET / HTTP/1.1\r\n", "RequestLine GET " + kRoot + " (Version 1 1) | \"\""},
+      {with(requestLine()), "GETX / HTTP/1.1\r\n", "fails: symbol ' ':\n   not expecting 'X' at Just (1,4)"},
+      {with(requestLine()), "POSTED / HTTP/1.1\r\n", "fails: symbol ' ':\n   not expecting 'E' at Just (1,5)"},
+      {with(requestLine()), "OPTIONS * HTTP/1.0\r\n", "RequestLine OPTIONS NoResource (Version 1 0) | \"\""},
+      {with(requestLine()), "CONNECT * HTTP/1.0\r\n", "RequestLine CONNECT NoResource (Version 1 0) | \"\""},
+      {with(requestLine()), "CONNECT a.b:443 HTTP/1.1\r\n",
+       "RequestLine CONNECT (Authority (Server Nothing (HostPort (HostName \"a.b\") (Just 443)))) (Version 1 1) | \"\""},
+      {with(requestLine()), "GET / HTTP/1.1 \r\n", "RequestLine GET " + kRoot + " (Version 1 1) | \"\""},
+      {with(requestLine()), "GET / HTTP/1.1\n", "fails: symbol '\\r':\n   not expecting '\\n' at Just (1,15)"},
+      {with(httpVersion()), "HTTP/01.010", "Version 1 10 | \"\""},
+      {with(httpVersion()), "http / 1 . 1  x", "Version 1 1 | \"x\""},
+      // number and the version's own step each take one fold after the minor number.
+      {with(httpVersion()), "HTTP/1.1\r\n \r\n x", "Version 1 1 | \"x\""},
+      {with(httpVersion()), "HTTP/1.1\r\n \r\n \r\n x", "Version 1 1 | \"\\r\\n x\""},
+      {with(httpVersion()), "HTXP/1.1", "fails: match with \"HTTP\" expected at Just (1,1)"},
+  });
+}
+
+// Header lines as the chains read them (no line end).
+TEST(HeaderChains, OrderAndFallBack) {
+  checkRows({
+      {with(generalHeader()), "Connection: close", "Connection [\"close\"] | \"\""},
+      {with(entityHeader()), "Connection: close", "ExtensionHeader \"Connection\" \"close\" | \"\""},
+      {with(entityHeader()), "content-LENGTH: 5", "ContentLength 5 | \"\""},
+      {with(entityHeader()), "Content-Length: abc", "ExtensionHeader \"Content-Length\" \"abc\" | \"\""},
+      {with(entityHeader()), "Content-Length: 5x", "ContentLength 5 | \"x\""},
+      {with(entityHeader()), "Authorization: Basic abc", "ExtensionHeader \"Authorization\" \"Basic abc\" | \"\""},
+      {with(entityHeader()), "Host:", "ExtensionHeader \"Host\" \"\" | \"\""},
+      {with(requestHeader()), "Host: a", "Host (HostPort (HostName \"a\") Nothing) | \"\""},
+      {with(responseHeader()), "ETag: \"x\"", "ETag (EntityTag False \"\\\"x\\\"\") | \"\""},
+      {with(responseHeader()), "Age: 12", "Age 12 | \"\""},
+      {with(entityHeader()), "Accept-Ranges: bytes", "ExtensionHeader \"Accept-Ranges\" \"bytes\" | \"\""},
+      {with(headerLine()), "Accept: */*\r\n", "Accept [(AllMediaTypes [],Nothing)] | \"\""},
+      {with(headerLine()), "Content-Length: 5x\r\n", "fails: symbol '\\r':\n   not expecting 'x' at Just (1,18)"},
+  });
+  for (const char* line : {"Connection: close", "Content-Length: abc", "Content-Length: 5x", "Content-Length : 5",
+                           "X Bad: 1", ": x", "", "Host:", "Host: a", "Proxy-Authenticate: x", "ProxyAuthenticate: x",
+                           "Cache-Controlx: a", "Cache-Control", "Accept-Charset:", "If-Unmodified-Since: x",
+                           "TE: a\x01", "X-A:\r\n \r\n \r\n \r\n v"}) {
+    expectPassesAgree(generalHeader(), line);
+    expectPassesAgree(requestHeader(), line);
+    expectPassesAgree(entityHeader(), line);
+    expectPassesAgree(responseHeader(), line);
+    expectPassesAgree(headerLine(), std::string(line) + "\r\n");
+    expectPassesAgree(extensionHeader(), line);
+  }
+}
+
+TEST(HeaderChains, ResponseChainNamesProxyAuthenticateWithoutHyphen) {
+  auto errorOf = [](const char* line) {
+    const auto text = parser::annotateText(line);
+    return parser::showParseError(runCharParser(responseHeader(), text.stream()).asFailed().error);
+  };
+  EXPECT_NE(errorOf("ProxyAuthenticate: x").find("TODO: implement challenge"), std::string::npos);
+  EXPECT_EQ(errorOf("Proxy-Authenticate: x").find("TODO"), std::string::npos);
+}
+
+TEST(ExtensionHeader, NamesAndFieldValues) {
+  checkRows({
+      {with(extensionHeader()), "X-Note: a   b\r\n  c", "ExtensionHeader \"X-Note\" \"a b c\" | \"\""},
+      {with(extensionHeader()), "X-Empty:", "ExtensionHeader \"X-Empty\" \"\" | \"\""},
+      {with(extensionHeader()), "X: \t a", "ExtensionHeader \"X\" \"a\" | \"\""},
+      {with(extensionHeader()), "X:a\t\tb ", "ExtensionHeader \"X\" \"a\\tb \" | \"\""},
+      {with(extensionHeader()), "X: a \r\nY", "ExtensionHeader \"X\" \"a \" | \"\\r\\nY\""},
+      {with(extensionHeader()), "X: a\x01z", "ExtensionHeader \"X\" \"a\" | \"\\SOHz\""},
+      {with(extensionHeader()), "X: \xe9t\xe9", "ExtensionHeader \"X\" \"\\233t\\233\" | \"\""},
+      // Three folds are skipped after the colon; a fourth is one blank of the value.
+      {with(extensionHeader()), "X:\r\n \r\n \r\n \r\n v", "ExtensionHeader \"X\" \" v\" | \"\""},
+      {with(extensionHeader()), "X Bad: 1", "fails: symbol ':':\n   not expecting ' ' at Just (1,2)"},
+      {with(extensionHeader()), "X-A : 1", "fails: symbol ':':\n   not expecting ' ' at Just (1,4)"},
+      {with(extensionHeader()), ": x", "fails: unwanted match at Nothing"},
+      // The blank's own lws skip stops at the CR; the fold is then one more blank.
+      {with(fieldValue()), "a  \r\n\tb\r\nc", "\"a  b\" | \"\\r\\nc\""},
+  });
+}
+
+TEST(Bodies, ChunkSizesWrapAt32Bits) {
+  checkRows({
+      {with(chunkSize()), "1", "1 | \"\""},
+      {with(chunkSize()), "0010;", "16 | \";\""},
+      {with(chunkSize()), "aB", "171 | \"\""},
+      {with(chunkSize()), "7fffffff", "2147483647 | \"\""},
+      {with(chunkSize()), "80000000", "-2147483648 | \"\""},
+      {with(chunkSize()), "FFFFFFFF", "-1 | \"\""},
+      {with(chunkSize()), "100000000", "0 | \"\""},
+      {with(chunkSize()), "g", "fails: not expecting 'g' at Just (1,1)"},
+  });
+}
+
+TEST(Bodies, ChunksAndLastChunks) {
+  checkRows({
+      {with(chunk()), "5\r\nhello\r\nrest", "Chunk 5 Nothing \"hello\" | \"rest\""},
+      {with(chunk()), "a\r\n0123456789\r\n", "Chunk 10 Nothing \"0123456789\" | \"\""},
+      {with(chunk()), "3;n\r\nabc\r\n", "Chunk 3 (Just (ChunkExtension \"n\" Nothing)) \"abc\" | \"\""},
+      {with(chunk()), "3;n=\"a b\"\r\nabc\r\n",
+       "Chunk 3 (Just (ChunkExtension \"n\" (Just \"\\\"a b\\\"\"))) \"abc\" | \"\""},
+      {with(chunk()), "0\r\n\r\n", "fails: chunk cannot have zero size at Nothing"},
+      {with(chunk()), "5;a=1;b=2\r\nhello\r\n", "fails: symbol '\\r':\n   not expecting ';' at Just (1,6)"},
+      {with(chunk()), "a\r\nshort\r\n", "fails: need between 10 and 10 instances at Nothing"},
+      {with(chunk()), "FFFFFFFF\r\nx\r\n", "fails: need between -1 and -1 instances at Nothing"},
+      {with(chunk()), "2\r\nabc\r\n", "fails: symbol '\\r':\n   not expecting 'c' at Just (2,3)"},
+      {with(lastChunk()), "000;x=\"y\"\r\n", "LastChunk (Just (ChunkExtension \"x\" (Just \"\\\"y\\\"\"))) | \"\""},
+      {with(lastChunk()), "0\r\n", "LastChunk Nothing | \"\""},
+      {with(lastChunk()), "5\r\n", "fails: symbol '0':\n   not expecting '5' at Just (1,1)"},
+      {with(chunkedBody()), "0\r\nContent-Type: a/b\r\nX: y\r\nUser-Agent: z\r\n\r\n",
+       "ChunkedBody [] (LastChunk Nothing) [ContentType (MediaType \"a\" \"b\" []),ExtensionHeader \"X\" \"y\","
+       "ExtensionHeader \"User-Agent\" \"z\"] | \"\""},
+      {with(chunkedBody()), "1\r\na\r\n0\r\n", "fails: symbol '\\r':\n   unexpected empty input at Nothing"},
+      {with(entityBody()), "", "EntityBody \"\" | \"\""},
+      {with(entityBody()), "a\r\n b", "EntityBody \"a\\r\\n b\" | \"\""},
+  });
+}
+
+TEST(Bodies, WhichRuleTheHeadersSelect) {
+  const Header te = TransferEncoding{{Chunked{}}};
+  const Header gzipChunked = TransferEncoding{{TransferExtension{"gzip", {}}, Chunked{}}};
+  const Header length = ContentLength{5};
+  const Header fakeLength = ExtensionHeader{"Content-Length", "5"};
+  EXPECT_FALSE(hasBodyHeader({}));
+  EXPECT_FALSE(hasBodyHeader({fakeLength}));
+  EXPECT_TRUE(hasBodyHeader({fakeLength, length}));
+  EXPECT_TRUE(hasBodyHeader({te}));
+  const std::string chunked = "5\r\nhello\r\n0\r\n\r\n";
+  EXPECT_EQ(outcome(messageBody({length}), chunked), "EntityBody \"5\\r\\nhello\\r\\n0\\r\\n\\r\\n\" | \"\"");
+  EXPECT_EQ(outcome(messageBody({length, te}), chunked),
+            "ChunkedBody [Chunk 5 Nothing \"hello\"] (LastChunk Nothing) [] | \"\"");
+  EXPECT_EQ(outcome(messageBody({gzipChunked}), chunked), "fails: only 'chunked' encoding allowed at Nothing");
+  EXPECT_EQ(outcome(messageBody({te, length, te}), chunked),
+            "fails: only one Transfer-Encoding header allowed at Nothing");
+}
+
+TEST(Requests, SkipsAndBodies) {
+  checkRows({
+      // The skip after the request line (or the last header line) takes the
+      // empty line with the blanks after it, and the empty line is missing.
+      {with(request()), "GET / HTTP/1.1\r\n\r\n  GET", "fails: symbol '\\r':\n   not expecting 'G' at Just (3,3)"},
+      {with(request()), "GET / HTTP/1.1\r\n \r\n", "fails: symbol '\\r':\n   unexpected empty input at Nothing"},
+      {with(request()), "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\n  ",
+       "fails: symbol '\\r':\n   unexpected empty input at Nothing"},
+      {with(request()), "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nab",
+       "Request (RequestLine POST " + kRoot + " (Version 1 1)) [ContentLength 1] (Just (EntityBody \"ab\")) | \"\""},
+      {with(request()), "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n \tnext",
+       "Request (RequestLine POST " + kRoot +
+           " (Version 1 1)) [TransferEncoding [Chunked]] (Just (ChunkedBody [] (LastChunk Nothing) [])) | \"next\""},
+  });
+}
+
+TEST(Requests, ServerEntry) {
+  const auto ok = parseRequests("GET / HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\n\r\nx");
+  ASSERT_TRUE(ok.result.parsed());
+  EXPECT_EQ(ok.result.asParsed().tree.size(), 2u);
+  EXPECT_EQ(ok.badRequest, "");
+  EXPECT_EQ(parser::stringTextForm(ok.result.asParsed().remaining.view()), "\"x\"");
+  const auto bad = parseRequests("GETX / HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(bad.result.failed());
+  EXPECT_EQ(bad.badRequest, "Bad request: symbol ' ':\n   not expecting 'X' at Just (1,4)");
+  EXPECT_EQ(parseRequests("").badRequest.rfind("Bad request: ", 0), 0u);
+}
+
+// Many header lines and many chunks are read by iteration.
+TEST(Requests, ManyLinesAndChunks) {
+  std::string text = "GET / HTTP/1.1\r\n";
+  for (int i = 0; i < 100000; ++i) text += "X-" + std::to_string(i) + ": v\r\n";
+  text += "\r\n";
+  const auto parse = parseRequests(text);
+  ASSERT_TRUE(parse.result.parsed()) << parse.badRequest;
+  EXPECT_EQ(parse.result.asParsed().tree.front().headers.size(), 100000u);
+
+  std::string chunked = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 100000; ++i) chunked += "1\r\nz\r\n";
+  chunked += "0\r\n\r\n";
+  const auto parse2 = parseRequests(chunked);
+  ASSERT_TRUE(parse2.result.parsed()) << parse2.badRequest;
+  const auto& body = *parse2.result.asParsed().tree.front().body;
+  EXPECT_EQ(std::get<ChunkedBody>(body).chunks.size(), 100000u);
+}
+
+TEST(Responses, StatusLines) {
+  checkRows({
+      {with(statusLine()), "HTTP/1.1 404 Not Found\r\n",
+       "StatusLine (Version 1 1) (StatusCode '4' \"04\") \"Not Found\" | \"\""},
+      {with(statusLine()), "http / 1 . 1 200 OK\r\n", "StatusLine (Version 1 1) (StatusCode '2' \"00\") \"OK\" | \"\""},
+      {with(statusLine()), "HTTP/1.1 2 00 A\tB \r\n",
+       "StatusLine (Version 1 1) (StatusCode '2' \"00\") \"A\\tB \" | \"\""},
+      {with(statusLine()), "HTTP/1.1 200 \r\n", "StatusLine (Version 1 1) (StatusCode '2' \"00\") \"\" | \"\""},
+      {with(statusLine()), "HTTP/1.1  200 OK\r\n", "fails: not expecting ' ' at Just (1,10)"},
+      {with(statusLine()), "HTTP/1.1 2000 OK\r\n", "fails: need between 2 and 2 instances at Nothing"},
+      {with(statusLine()), "HTTP/1.1 200OK\r\n", "fails: symbol ' ':\n   not expecting 'O' at Just (1,13)"},
+      {with(statusCode()), "2 04  x", "StatusCode '2' \"04\" | \"x\""},
+  });
+}
+
+TEST(Responses, HeadersAndBodies) {
+  checkRows({
+      {with(response()), "HTTP/1.1 404 Not Found\r\n\r\n",
+       "Response (StatusLine (Version 1 1) (StatusCode '4' \"04\") \"Not Found\") [] (Just (EntityBody \"\")) | \"\""},
+      {with(response()), "HTTP/1.0 200 OK\r\nAge: 3\r\nHost: a\r\nProxy-Authenticate: x\r\nContent-Length: 2\r\n\r\nhi",
+       "Response (StatusLine (Version 1 0) (StatusCode '2' \"00\") \"OK\") [Age 3,ExtensionHeader \"Host\" \"a\","
+       "ExtensionHeader \"Proxy-Authenticate\" \"x\",ContentLength 2] (Just (EntityBody \"hi\")) | \"\""},
+      {with(response()), "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nzz",
+       "Response (StatusLine (Version 1 1) (StatusCode '2' \"00\") \"OK\") [TransferEncoding [TransferExtension "
+       "\"gzip\" []]] Nothing | \"zz\""},
+      {with(response()), "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n",
+       "Response (StatusLine (Version 1 1) (StatusCode '2' \"00\") \"OK\") [TransferEncoding [Chunked]] (Just "
+       "(ChunkedBody [Chunk 2 Nothing \"hi\"] (LastChunk Nothing) [])) | \"\""},
+  });
+}
+
+TEST(Responses, WhichCarryABody) {
+  const StatusCode ok{'2', "00"}, noContent{'2', "04"}, notModified{'3', "04"}, switching{'1', "01"},
+      notFound{'4', "04"};
+  EXPECT_TRUE(responseHasBody(GET{}, ok));
+  EXPECT_FALSE(responseHasBody(HEAD{}, ok));
+  EXPECT_FALSE(responseHasBody(GET{}, noContent));
+  EXPECT_FALSE(responseHasBody(GET{}, notModified));
+  EXPECT_FALSE(responseHasBody(GET{}, switching));
+  EXPECT_TRUE(responseHasBody(GET{}, notFound));
+  EXPECT_TRUE(responseHasBody(ExtensionMethod{"HEAD"}, ok));
+}
+
+}  // namespace
+}  // namespace zubrell::http
