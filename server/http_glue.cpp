@@ -1,32 +1,45 @@
 #include "server/http_glue.hpp"
 
+#include "http/fold/algebras.hpp"
+#include "http/fold/fold.hpp"
+#include "http/fold/render_alg.hpp"
+#include "http/fold/status.hpp"
+#include "http/grammar/request.hpp"
+
 namespace zubrell::server {
 
 ReceivedRequests parseReceived(std::string text) {
+  http::RequestParse parse = http::parseRequests(std::move(text));
   ReceivedRequests r;
-  const auto end = text.find("\r\n\r\n");
-  const auto lineEnd = text.find("\r\n");
-  if (text.rfind("GET ", 0) != 0 || end == std::string::npos) {
-    r.badRequest = "Bad request: (placeholder grammar) at Nothing";
-    return r;
+  if (parse.result.parsed()) {
+    r.parsed = true;
+    r.requests = std::move(parse.result.asParsed().tree);
+  } else {
+    r.badRequest = std::move(parse.badRequest);
   }
-  const auto sp = text.rfind(' ', lineEnd);
-  r.parsed = true;
-  r.requests.push_back(Request{text.substr(sp + 1, lineEnd - sp - 1)});
   return r;
 }
 
-bool saysClose(const Request&) { return false; }
-bool saysClose(const Response&) { return true; }
-Response addClose(const Response& response) { return response; }
+bool saysClose(const Request& request) { return http::fold::fold(http::algebra::closeAlg(), request); }
 
-std::string wireText(const Response& response) {
-  return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(response.page.size()) +
-         "\r\nContent-Type: text/html\r\n\r\n" + response.page;
+bool saysClose(const Response& response) { return http::fold::fold(http::algebra::closeAlg(), response); }
+
+Response addClose(const Response& response) { return http::fold::fold(http::algebra::addCloseAlg(), response); }
+
+std::string wireText(const Response& response) { return http::renderResponse(response); }
+
+std::string versionText(const Request& request) {
+  return http::fold::foldVersion(http::algebra::renderAlg(), request.requestline.version);
 }
 
-std::string versionText(const Request& request) { return request.version; }
-
-Response reportResponse(const std::string& page) { return Response{page}; }
+Response reportResponse(const std::string& page) {
+  using namespace http;
+  return Response{
+      StatusLine{httpVersion11, statusCode200, reasonPhrase(statusCode200)},
+      {Connection{{"close"}}, ContentLength{mpz_class(std::to_string(page.size()))},
+       ContentType{MediaType{"text", "html", {}}}},
+      MessageBody{EntityBody{page}},
+  };
+}
 
 }  // namespace zubrell::server

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "http/model/model.hpp"
+
 namespace zubrell::server {
 
-// Stand-ins until the HTTP model is linked.
-struct Request {
-  std::string version;
-};
-struct Response {
-  std::string page;
-};
+using Request = http::Request;
+using Response = http::Response;
 
 // The outcome of parsing one received text.
 struct ReceivedRequests {
@@ -23,16 +20,17 @@ struct ReceivedRequests {
   std::string badRequest;         // the whole "Bad request: ... at ..." line otherwise
 };
 
+// The text annotated from line 1, column 1 and read as one or more requests.
 ReceivedRequests parseReceived(std::string text);
 
-// Whether some Connection header lists "close".
+// Whether some Connection header lists "close": the fold with closeAlg.
 bool saysClose(const Request& request);
 bool saysClose(const Response& response);
-// The response with a Connection: close header put in front of its headers.
+// The fold with addCloseAlg: a Connection: close header put in front.
 Response addClose(const Response& response);
-// The response's HTTP/1.1 wire text.
+// The response's HTTP/1.1 wire text: the fold with renderAlg.
 std::string wireText(const Response& response);
-// The request's version as wire text, such as "HTTP/1.1".
+// The request's version folded with renderAlg, such as "HTTP/1.1".
 std::string versionText(const Request& request);
 
 // HTTP/1.1 200 OK with Connection: close, Content-Length, Content-Type

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "process.hpp"
-#include "server/http_glue.hpp"
 #include "server/report.hpp"
 
 namespace zubrell::server {
@@ -121,26 +120,39 @@ TEST_F(Served, OnlyTheFirstOfTwoRequestsIsAnswered) {
 }
 
 TEST_F(Served, BadTextIsLoggedAndGetsNoAnswer) {
-  const std::string rows[] = {
-      "hello\r\n\r\n",
-      "GET / HTTP/1.1\r\nHost: a\r\n",  // truncated: no empty line
-      std::string("G\0T / HTTP/1.1\r\n\r\n", 19),
+  const std::pair<std::string, std::string> rows[] = {
+      {"hello\r\n\r\n", "Bad request: symbol ' ':\n   not expecting '\\r' at Just (1,6)"},
+      {"GET / HTTP/1.1\r\nHost: a\r\n", "Bad request: symbol '\\r':\n   unexpected empty input at Nothing"},
+      {std::string("G\0T / HTTP/1.1\r\n\r\n", 19), "Bad request: symbol ' ':\n   not expecting '\\NUL' at Just (1,2)"},
+      {"GET  / HTTP/1.1\r\n\r\n", "Bad request: match with \"HTTP\" expected at Just (1,6)"},  // two blanks
   };
-  for (const auto& text : rows) {
+  for (const auto& [text, badRequest] : rows) {
     SetUp();
     Client c("127.0.0.1", port_);
     const std::string peer = c.peerAsServerSees();
     c.send(text);
     EXPECT_EQ(c.receiveAll(), "");
-    EXPECT_EQ(logOfConnections(), badLog(peer, parseReceived(text).badRequest));
+    EXPECT_EQ(logOfConnections(), badLog(peer, badRequest));
   }
 }
 
 TEST_F(Served, AClientThatClosesAtOnceIsABadEmptyText) {
+  // The error tree of the empty text spans several lines; it has no position.
+  const std::string badRequest =
+      "Bad request: match with \"OPTIONS\" expected\n"
+      "or match with \"GET\" expected\n"
+      "or match with \"HEAD\" expected\n"
+      "or match with \"POST\" expected\n"
+      "or match with \"PUT\" expected\n"
+      "or match with \"DELETE\" expected\n"
+      "or match with \"TRACE\" expected\n"
+      "or match with \"CONNECT\" expected\n"
+      "or cannot match nothing\n"
+      "or no matching alternative at Nothing";
   Client c("127.0.0.1", port_);
   const std::string peer = c.peerAsServerSees();
   c.close();
-  EXPECT_EQ(logOfConnections(), badLog(peer, parseReceived("").badRequest));
+  EXPECT_EQ(logOfConnections(), badLog(peer, badRequest));
 }
 
 TEST_F(Served, AClientThatResetsDoesNotEndTheServer) {
@@ -202,7 +214,7 @@ TEST_F(Served, AFirstPartAloneIsParsedAlone) {
   Client c("127.0.0.1", port_);
   const std::string peer = c.peerAsServerSees();
   c.send(first);
-  EXPECT_EQ(logOfConnections(), badLog(peer, parseReceived(first).badRequest));
+  EXPECT_EQ(logOfConnections(), badLog(peer, "Bad request: symbol '\\r':\n   unexpected empty input at Nothing"));
   EXPECT_EQ(c.receiveAll(), "");
 }
 
