@@ -22,8 +22,9 @@ inline constexpr int listenBacklog = 2147483647;
 // failure, ProgramError for an empty address list.
 [[noreturn]] void listenAndServe(std::uint16_t port, const RespondFn& respond);
 
-// The listening socket alone (steps before the log line), for tests and
-// for listenAndServe.
+// The listening socket: getprotobyname "tcp", getaddrinfo (passive,
+// AF_UNSPEC, AI_ADDRCONFIG), the first address, SO_REUSEADDR, bind, listen.
+// A failing step closes the socket and throws IoError.
 Socket listenerSocket(std::uint16_t port);
 
 // Accepts connections without end, each served on a thread of its own.
