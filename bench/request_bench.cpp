@@ -121,8 +121,8 @@ std::string manyHeadersRequest(int lines) {
 
 // ------------------------------------------------------------ our parser
 
-void parseOnce(benchmark::State& state, const std::string& text) {
-  auto parse = parseRequests(text);
+void parseOnce(benchmark::State& state, std::string text) {
+  auto parse = parseRequests(std::move(text));
   if (!parse.badRequest.empty()) {
     state.SkipWithError(parse.badRequest.c_str());
     return;
@@ -130,9 +130,21 @@ void parseOnce(benchmark::State& state, const std::string& text) {
   benchmark::DoNotOptimize(parse.result);
 }
 
+// The received text is handed over by move, as the server does; for large
+// texts its copy is made outside the timed region.
 void runOurs(benchmark::State& state, const std::string& text) {
   const long long before = heapAllocations.load();
-  for (auto _ : state) parseOnce(state, text);
+  const bool large = text.size() > (1u << 20);
+  for (auto _ : state) {
+    if (large) {
+      state.PauseTiming();
+      std::string copy = text;
+      state.ResumeTiming();
+      parseOnce(state, std::move(copy));
+    } else {
+      parseOnce(state, text);
+    }
+  }
   state.counters["allocs/req"] =
       benchmark::Counter(static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

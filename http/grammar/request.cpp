@@ -176,6 +176,20 @@ const CharParser<Header>& responseSideHeader() {
   return p;
 }
 
+// lwsSeq (h, _ -> h) header CRLF: the header, an optional lws, CR LF and
+// an optional lws; written out so that the header value is moved once.
+CharParser<Header> headerThenLineEnd(CharParser<Header> header) {
+  return CharParser<Header>::make([header = std::move(header)](const CharStream& s) {
+    auto r = header(s);
+    if (r.failed()) return r;
+    auto end = CRLF()(detail::skipLws(r.asParsed().remaining));
+    if (end.failed()) return passFailure<char, std::string, Header>(std::move(end));
+    r.asParsed().remaining = detail::skipLws(end.asParsed().remaining);
+    r.asParsed().matchat = std::nullopt;
+    return r;
+  });
+}
+
 }  // namespace
 
 const CharParser<Header>& generalHeader() {
@@ -273,7 +287,7 @@ const CharParser<Header>& extensionHeader() {
 }
 
 const CharParser<Header>& headerLine() {
-  static const auto p = lwsSeq([](Header&& h, std::string&&) { return std::move(h); }, requestSideHeader(), CRLF());
+  static const auto p = headerThenLineEnd(requestSideHeader());
   return p;
 }
 
@@ -420,7 +434,7 @@ const CharParser<LastChunk>& lastChunk() {
 }
 
 const CharParser<MessageBody>& chunkedBody() {
-  static const auto trailerLine = lwsSeq([](Header&& h, std::string&&) { return std::move(h); }, entityHeader(), CRLF());
+  static const auto trailerLine = headerThenLineEnd(entityHeader());
   static const auto p = seq(
       [](std::vector<Chunk>&& chunks, LastChunk&& last, std::vector<Header>&& trailer, std::string&&) {
         return MessageBody(ChunkedBody{std::move(chunks), std::move(last), std::move(trailer)});
@@ -491,8 +505,7 @@ const CharParser<StatusLine>& statusLine() {
 }
 
 const CharParser<Response>& response() {
-  static const auto headerLines =
-      quietMany(lwsSeq([](Header&& h, std::string&&) { return std::move(h); }, responseSideHeader(), CRLF()));
+  static const auto headerLines = quietMany(headerThenLineEnd(responseSideHeader()));
   static const auto p = CharParser<Response>::make([](const CharStream& s) {
     auto rs = statusLine()(s);
     if (rs.failed()) return passFailure<char, StatusLine, Response>(std::move(rs));
