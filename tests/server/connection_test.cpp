@@ -268,5 +268,29 @@ TEST_F(Served, ConcurrentConnectionsWriteWholeLines) {
   EXPECT_EQ(lines, 9u * n);
 }
 
+TEST(ServerLimits, RunningOutOfDescriptorsPausesTheAcceptLoopOnly) {
+  const std::uint16_t port = testing::freePort();
+  Child server({"-p", std::to_string(port)}, 8);
+  ASSERT_TRUE(server.waitForOutput("Listening on port " + std::to_string(port) + "...\n")) << server.err();
+  // Silent clients hold their connections (and the server's descriptors)
+  // until accept runs out of descriptors.
+  std::vector<std::unique_ptr<Client>> held;
+  while (held.size() < 16) {
+    auto c = std::make_unique<Client>("127.0.0.1", port);
+    const std::size_t errFrom = server.err().size();
+    server.waitForOutputOrError("Accepted connection from " + c->peerAsServerSees() + "\n", 0, errFrom);
+    held.push_back(std::move(c));
+    if (server.err().find("Too many open files") != std::string::npos) break;
+  }
+  ASSERT_TRUE(server.waitForError("zubrell: accept: Too many open files\n")) << server.out();
+  held.clear();
+  const std::string text = "GET / HTTP/1.1\r\n\r\n";
+  Client c("127.0.0.1", port);
+  c.send(text);
+  const std::string got = c.receiveAll();
+  EXPECT_EQ(got.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << got;
+  EXPECT_EQ(server.interrupt(), 252);
+}
+
 }  // namespace
 }  // namespace zubrell::server

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ inline constexpr auto patience = std::chrono::seconds(60);
 // through pipes.
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& args) {
+  // maxFiles > 0 limits the child's open descriptors (RLIMIT_NOFILE).
+  explicit Child(const std::vector<std::string>& args, rlim_t maxFiles = 0) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
@@ -53,6 +55,10 @@ class Child {
       ::dup2(out[1], 1);
       ::dup2(err[1], 2);
       ::close(out[0]), ::close(out[1]), ::close(err[0]), ::close(err[1]);
+      if (maxFiles > 0) {
+        const rlimit limit{maxFiles, maxFiles};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      }
       const std::string path = binaryPath();
       std::vector<char*> argv{const_cast<char*>(path.c_str())};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -82,6 +88,15 @@ class Child {
   bool waitForOutput(const std::string& needle, std::size_t from = 0) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (outText_.find(needle, from) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !pump(200)) return false;
+    }
+    return true;
+  }
+
+  // Reads until standard error holds needle.
+  bool waitForError(const std::string& needle) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (errText_.find(needle) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline || !pump(200)) return false;
     }
     return true;
