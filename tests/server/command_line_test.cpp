@@ -108,6 +108,13 @@ TEST(CommandLine, PortTextsListenOnTheirPortAndSigintEndsWith252) {
   }
 }
 
+TEST(CommandLine, PortZeroAsksForAnyPortAndLogsZero) {
+  Child child({"--port", "65536"});
+  ASSERT_TRUE(child.waitForOutput("...\n")) << child.out() << child.err();
+  EXPECT_EQ(child.out(), bannerText + "Listening on port 0...\n");
+  EXPECT_EQ(child.interrupt(), 252);
+}
+
 TEST(CommandLine, NoArgumentsListenOnPort80) {
   Child child({});
   const int status = [&] {
