@@ -269,6 +269,11 @@ TEST_F(Served, ConcurrentConnectionsWriteWholeLines) {
 }
 
 TEST(ServerLimits, RunningOutOfDescriptorsPausesTheAcceptLoopOnly) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' run-time checks open pipes of their own (to probe
+  // memory), so they fail spuriously while the process has no descriptor left.
+  GTEST_SKIP() << "needs a build without sanitizers";
+#endif
   const std::uint16_t port = testing::freePort();
   Child server({"-p", std::to_string(port)}, 8);
   ASSERT_TRUE(server.waitForOutput("Listening on port " + std::to_string(port) + "...\n")) << server.err();
