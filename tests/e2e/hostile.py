@@ -109,19 +109,39 @@ def exact_4096_without_shutdown(server):
         raise Failure("answered after %.2f s, before the wait for more" % waited)
 
 
+def big_text(server, data):
+    """A text far larger than one read. The server reads until the first read
+    that comes back short and parses what it has: a text that arrives faster
+    than it is read is parsed whole, one that the reader catches up with is
+    parsed cut short. A cut-short text is a bad request (no answer), or, since
+    a plain body is the rest of the text whatever its Content-Length says, an
+    answered request whose answer meets our unsent bytes and resets. Either
+    way the connection must end in the log and the server must go on."""
+    closed_before = count(server, b"Connection closed.\n")
+    try:
+        raw = exchange(server.port, data, timeout=120)
+    except (ConnectionResetError, BrokenPipeError):
+        raw = b""
+    if raw:
+        page = check_response(raw)
+        if "Parsed OK, valid." not in page:
+            raise Failure("no verdict in the answer")
+        print("   answered in full (%d bytes)" % len(raw))
+    else:
+        print("   cut short at a short receive")
+    wait_count(server, b"Connection closed.\n", closed_before + 1, timeout=120)
+    still_answers(server)
+
+
 def big_plain_body(server):
     body = b"b" * (64 * 1024 * 1024)
     head = b"POST /big HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % len(body)
-    raw = exchange(server.port, head + body, timeout=120)
-    page = check_response(raw)
-    if "Parsed OK, valid." not in page:
-        raise Failure("no verdict for the 64 MiB body")
+    big_text(server, head + body)
 
 
 def long_path(server):
     path = b"/" + b"a" * (1024 * 1024)
-    raw = exchange(server.port, b"GET " + path + b" HTTP/1.1\r\nHost: a\r\n\r\n", timeout=60)
-    check_response(raw)
+    big_text(server, b"GET " + path + b" HTTP/1.1\r\nHost: a\r\n\r\n")
 
 
 def many_open_connections(server):
