@@ -1,5 +1,7 @@
 #include "toolkit/token_stream.hpp"
 
+#include <cstring>
+
 namespace zubrell::parser {
 
 std::string positionTextForm(const Position& p) {
@@ -16,9 +18,21 @@ void LineIndex::build(std::string_view text, Position startAt) {
   start = startAt;
   lineStarts.assign(1, 0);
   blockLine.assign(text.size() / 64 + 1, 0);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((i & 63) == 0) blockLine[i >> 6] = static_cast<std::uint32_t>(lineStarts.size() - 1);
-    if (text[i] == '\n') lineStarts.push_back(static_cast<std::uint32_t>(i + 1));
+  // Line feeds are found with memchr; each block of 64 characters records
+  // the line it starts in.
+  const char* const base = text.data();
+  const std::size_t n = text.size();
+  std::size_t block = 0;
+  std::size_t from = 0;
+  while (from < n) {
+    const void* hit = std::memchr(base + from, '\n', n - from);
+    const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : n;
+    // Blocks that start at or before the line feed lie in the current line.
+    const auto line = static_cast<std::uint32_t>(lineStarts.size() - 1);
+    for (; block * 64 <= at && block * 64 < n; ++block) blockLine[block] = line;
+    if (!hit) break;
+    lineStarts.push_back(static_cast<std::uint32_t>(at + 1));
+    from = at + 1;
   }
 }
 
