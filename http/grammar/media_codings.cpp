@@ -1,6 +1,7 @@
 #include "http/grammar/media_codings.hpp"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace zubrell::http {
@@ -50,6 +51,198 @@ float decimalFraction(const std::string& digits) {
   return v;
 }
 
+
+// --- direct scans for the fast pass ---------------------------------------
+//
+// The Accept rules are read by every browser request, so mediaRange,
+// acceptParams and qvalue have direct scans beside their combinator
+// definitions. A scan runs only in the fast pass (no error trees wanted) and
+// only produces successes: wherever the definition would fail, the scan gives
+// up and the definition runs on the same input, so failures are always the
+// definition's own. The diagnostic pass always runs the definition. Each scan
+// makes exactly the white space skips of the definition, including the
+// double skip where an inner LWS rule ends and the outer one skips again.
+
+// token characters: neither a control (below 32, DEL) nor a separator
+// (the 17 characters, SP, HT); codes 128-255 are token characters.
+struct TokenTable {
+  bool in[256] = {};
+  constexpr TokenTable() {
+    for (int c = 33; c < 256; ++c) in[c] = c != 127;
+    for (unsigned char c : std::string_view("()<>@,;:\\\"/[]?={}")) in[c] = false;
+  }
+};
+constexpr TokenTable tokenTable{};
+
+// The text of a stream, read by index.
+struct Text {
+  std::string_view v;
+
+  bool at(std::size_t i, char c) const { return i < v.size() && v[i] == c; }
+  // The end of the token run that starts at i (i itself when there is none).
+  std::size_t tokenEnd(std::size_t i) const {
+    while (i < v.size() && tokenTable.in[static_cast<unsigned char>(v[i])]) ++i;
+    return i;
+  }
+  // Where detail::skipLws leaves the stream that starts at i.
+  std::size_t lwsEnd(std::size_t i) const {
+    const std::size_t n = v.size();
+    const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
+    std::size_t j = k;
+    while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
+    return j == k ? i : j;
+  }
+  std::string text(std::size_t from, std::size_t to) const { return std::string(v.substr(from, to - from)); }
+};
+
+// token | quotedString at i: sets the value and gives where it ends, or
+// nothing when neither matches.
+std::optional<std::size_t> scanWord(const CharStream& s, const Text& t, std::size_t i, std::string& value) {
+  const std::size_t e = t.tokenEnd(i);
+  if (e > i) {
+    value.assign(t.v.substr(i, e - i));
+    return e;
+  }
+  if (!t.at(i, '"')) return std::nullopt;
+  auto r = quotedString()(s.drop(i));
+  if (r.failed()) return std::nullopt;
+  value = std::move(r.asParsed().tree);
+  return t.v.size() - r.asParsed().remaining.size();
+}
+
+// qvalue at i: sets the weight and gives the end of the rule (after its last
+// skip), or nothing when neither alternative matches.
+std::optional<std::size_t> scanQValue(const Text& t, std::size_t i, float& weight) {
+  const bool zero = t.at(i, '0');
+  if (!zero && !t.at(i, '1')) return std::nullopt;
+  const std::size_t d = t.lwsEnd(i + 1);
+  weight = zero ? 0.0f : 1.0f;
+  std::size_t end = d;
+  if (t.at(d, '.')) {
+    const std::size_t g = t.lwsEnd(d + 1);
+    const std::size_t n = t.v.size();
+    std::size_t m = g;
+    if (zero)
+      while (m < n && t.v[m] >= '0' && t.v[m] <= '9') ++m;
+    else
+      while (m < n && t.v[m] == '0') ++m;
+    if (m - g <= 3) {
+      if (zero) weight = decimalFraction(t.text(g, m));
+      end = m;
+    }
+  }
+  return t.lwsEnd(end);
+}
+
+// A rule that runs scan (stream, definition) in the fast pass and the
+// definition in the diagnostic pass. A scan gives its own result only where
+// it is sure to equal the definition's, and runs the definition elsewhere.
+template <class V, class F>
+CharParser<V> scannedOr(const CharParser<V>& definition, F scan) {
+  return CharParser<V>::make([definition, scan](const CharStream& s) {
+    if (parser::errorsWanted()) return definition(s);
+    return scan(s, definition);
+  });
+}
+
+CharResult<MediaRange> scanMediaRange(const CharStream& s, const CharParser<MediaRange>& definition) {
+  const Text t{s.view()};
+  // kind 0 */*, 1 type/*, 2 type/subtype
+  int kind;
+  std::size_t typeEnd = 0, subFrom = 0, subEnd = 0, i;
+  if (t.v.size() >= 3 && t.v[0] == '*' && t.v[1] == '/' && t.v[2] == '*') {
+    kind = 0;
+    i = 3;
+  } else {
+    typeEnd = t.tokenEnd(0);
+    if (typeEnd == 0) return definition(s);
+    const std::size_t j = t.lwsEnd(typeEnd);
+    if (!t.at(j, '/')) return definition(s);
+    subFrom = t.lwsEnd(j + 1);
+    if (t.at(subFrom, '*')) {
+      kind = 1;
+      i = t.lwsEnd(subFrom + 1);
+    } else {
+      subEnd = t.tokenEnd(subFrom);
+      if (subEnd == subFrom) return definition(s);
+      kind = 2;
+      i = t.lwsEnd(subEnd);
+    }
+  }
+  i = t.lwsEnd(i);
+  std::vector<Parameter> params;
+  while (t.at(i, ';')) {
+    const std::size_t a = t.lwsEnd(i + 1);
+    if (t.at(a, 'q') || t.at(a, 'Q')) break;
+    const std::size_t ae = t.tokenEnd(a);
+    if (ae == a) break;
+    const std::size_t b = t.lwsEnd(ae);
+    if (!t.at(b, '=')) break;
+    std::string value;
+    const auto e = scanWord(s, t, t.lwsEnd(b + 1), value);
+    if (!e) break;
+    params.push_back(Parameter{t.text(a, ae), std::move(value)});
+    i = t.lwsEnd(*e);
+  }
+  const auto rest = s.drop(t.lwsEnd(i));
+  using P = parser::Parsed<char, MediaRange>;
+  if (kind == 0)
+    return CharResult<MediaRange>(std::in_place_index<0>,
+                                  P{rest, std::nullopt, MediaRange(std::in_place_index<0>, AllMediaTypes{std::move(params)})});
+  if (kind == 1)
+    return CharResult<MediaRange>(
+        std::in_place_index<0>,
+        P{rest, std::nullopt, MediaRange(std::in_place_index<1>, AllMediaSubTypes{t.text(0, typeEnd), std::move(params)})});
+  return CharResult<MediaRange>(
+      std::in_place_index<0>,
+      P{rest, std::nullopt,
+        MediaRange(std::in_place_index<2>, MediaRangeCtor{t.text(0, typeEnd), t.text(subFrom, subEnd), std::move(params)})});
+}
+
+CharResult<AcceptParam> scanAcceptParams(const CharStream& s, const CharParser<AcceptParam>& definition) {
+  const Text t{s.view()};
+  // Where no ";" starts the text, the first step of the definition fails:
+  // the symbol's failure, passed on unchanged (no error tree in this pass).
+  if (!t.at(0, ';')) return parser::Failed<char>{s, s.firstPosition(), parser::ParseError()};
+  const std::size_t a = t.lwsEnd(1);
+  if (!t.at(a, 'q')) return definition(s);
+  const std::size_t b = t.lwsEnd(a + 1);
+  if (!t.at(b, '=')) return definition(s);
+  float weight;
+  const auto q = scanQValue(t, t.lwsEnd(b + 1), weight);
+  if (!q) return definition(s);
+  std::size_t i = t.lwsEnd(*q);
+  std::vector<AcceptExtension> extensions;
+  while (t.at(i, ';')) {
+    const std::size_t c = t.lwsEnd(i + 1);
+    const std::size_t ce = t.tokenEnd(c);
+    if (ce == c) break;
+    const std::size_t d = t.lwsEnd(ce);
+    std::optional<std::string> value;
+    std::size_t end = d;
+    if (t.at(d, '=')) {
+      std::string word;
+      if (const auto e = scanWord(s, t, t.lwsEnd(d + 1), word)) {
+        value = std::move(word);
+        end = *e;
+      }
+    }
+    extensions.push_back(AcceptExtension{t.text(c, ce), std::move(value)});
+    i = t.lwsEnd(end);
+  }
+  return CharResult<AcceptParam>(std::in_place_index<0>,
+                                 parser::Parsed<char, AcceptParam>{s.drop(t.lwsEnd(i)), std::nullopt,
+                                                                   AcceptParam{QValue{weight}, std::move(extensions)}});
+}
+
+CharResult<QValue> scanQValueRule(const CharStream& s, const CharParser<QValue>& definition) {
+  const Text t{s.view()};
+  float weight;
+  const auto end = scanQValue(t, 0, weight);
+  if (!end) return definition(s);
+  return CharResult<QValue>(std::in_place_index<0>, parser::Parsed<char, QValue>{s.drop(*end), std::nullopt, QValue{weight}});
+}
+
 }  // namespace
 
 const CharParser<Parameter>& parameter() {
@@ -71,7 +264,8 @@ const CharParser<MediaType>& mediaType() {
   return p;
 }
 
-const CharParser<MediaRange>& mediaRange() {
+namespace detail {
+const CharParser<MediaRange>& mediaRangeDefinition() {
   // Each alternative gives the range without its parameters.
   static const CharParser<MediaRange> p = lwsSeq(
       [](MediaRange&& range, std::vector<Parameter>&& params) {
@@ -92,7 +286,7 @@ const CharParser<MediaRange>& mediaRange() {
   return p;
 }
 
-const CharParser<QValue>& qvalue() {
+const CharParser<QValue>& qvalueDefinition() {
   static const CharParser<QValue> p = charChoice<QValue>({
       lwsSeq(
           [](char&&, std::optional<std::string>&& decimals) {
@@ -104,6 +298,7 @@ const CharParser<QValue>& qvalue() {
   });
   return p;
 }
+}  // namespace detail
 
 const CharParser<AcceptExtension>& acceptExtension() {
   static const CharParser<AcceptExtension> p = lwsSeq(
@@ -114,13 +309,30 @@ const CharParser<AcceptExtension>& acceptExtension() {
   return p;
 }
 
-const CharParser<AcceptParam>& acceptParams() {
+namespace detail {
+const CharParser<AcceptParam>& acceptParamsDefinition() {
   static const CharParser<AcceptParam> p = lwsSeq(
       [](char&&, char&&, char&&, QValue&& q, std::vector<AcceptExtension>&& extensions) {
         return AcceptParam{q, std::move(extensions)};
       },
-      charSymbol(';'), charSymbol('q'), charSymbol('='), qvalue(),
+      charSymbol(';'), charSymbol('q'), charSymbol('='), qvalueDefinition(),
       charMany(lwsThen(charSymbol(';'), acceptExtension())));
+  return p;
+}
+}  // namespace detail
+
+const CharParser<MediaRange>& mediaRange() {
+  static const CharParser<MediaRange> p = scannedOr(detail::mediaRangeDefinition(), scanMediaRange);
+  return p;
+}
+
+const CharParser<QValue>& qvalue() {
+  static const CharParser<QValue> p = scannedOr(detail::qvalueDefinition(), scanQValueRule);
+  return p;
+}
+
+const CharParser<AcceptParam>& acceptParams() {
+  static const CharParser<AcceptParam> p = scannedOr(detail::acceptParamsDefinition(), scanAcceptParams);
   return p;
 }
 

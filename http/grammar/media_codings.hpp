@@ -51,6 +51,12 @@ const CharParser<TCoding>& tCoding();
 namespace detail {
 // optional (";", then "q", then "=", then qvalue).
 const CharParser<std::optional<QValue>>& optionalQuality();
+// The combinator definitions of mediaRange, qvalue and acceptParams. The
+// public rules give the same results in both passes; in the fast pass they
+// read the common shapes directly and fall back to these elsewhere.
+const CharParser<MediaRange>& mediaRangeDefinition();
+const CharParser<QValue>& qvalueDefinition();
+const CharParser<AcceptParam>& acceptParamsDefinition();
 }  // namespace detail
 
 // headerField (name), then 1# (element, then optional (";", then "q", then
