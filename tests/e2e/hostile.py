@@ -156,9 +156,15 @@ def many_open_connections(server):
     still_answers(server)
 
 
+class Skip(Exception):
+    pass
+
+
 def wrk_load(server):
     if not shutil.which("wrk"):
-        raise Failure("wrk is not installed")
+        if os.environ.get("ZUBRELL_E2E_REQUIRE") == "1":
+            raise Failure("wrk is not installed")
+        raise Skip("wrk is not installed")
     before = count(server, b"Response sent\n")
     r = subprocess.run(["wrk", "-t", "4", "-c", "64", "-d", "10s", "http://127.0.0.1:%d/load" % server.port],
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
@@ -204,7 +210,7 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     server = Server(args.binary, args.out)
-    passed = failed = 0
+    passed = failed = skipped = 0
     try:
         for name, case in CASES:
             if args.only and args.only not in name:
@@ -215,6 +221,9 @@ def main():
                     raise Failure("the server exited")
                 print("PASS %s" % name)
                 passed += 1
+            except Skip as e:
+                print("SKIP %s: %s" % (name, e))
+                skipped += 1
             except (Failure, OSError) as e:
                 print("FAIL %s: %s" % (name, e))
                 failed += 1
@@ -222,7 +231,7 @@ def main():
                     break
     finally:
         server.stop()
-    print("%d passed, %d failed" % (passed, failed))
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 
 
