@@ -243,6 +243,78 @@ CharResult<QValue> scanQValueRule(const CharStream& s, const CharParser<QValue>&
   return CharResult<QValue>(std::in_place_index<0>, parser::Parsed<char, QValue>{s.drop(*end), std::nullopt, QValue{weight}});
 }
 
+// optional (";", then "q", then "=", then qvalue): never fails, so the scan
+// gives every result itself.
+CharResult<std::optional<QValue>> scanOptionalQuality(const CharStream& s, const CharParser<std::optional<QValue>>&) {
+  using P = parser::Parsed<char, std::optional<QValue>>;
+  const Text t{s.view()};
+  float weight;
+  std::optional<std::size_t> end;
+  if (t.at(0, ';')) {
+    const std::size_t a = t.lwsEnd(1);
+    if (t.at(a, 'q')) {
+      const std::size_t b = t.lwsEnd(a + 1);
+      if (t.at(b, '=')) end = scanQValue(t, t.lwsEnd(b + 1), weight);
+    }
+  }
+  if (!end) return CharResult<std::optional<QValue>>(std::in_place_index<0>, P{s, std::nullopt, std::nullopt});
+  return CharResult<std::optional<QValue>>(std::in_place_index<0>, P{s.drop(*end), std::nullopt, QValue{weight}});
+}
+
+// The content coding literals in the order they are tried.
+struct CodingName {
+  std::string_view name;
+  ContentCoding coding;
+};
+const std::vector<CodingName>& codingNames() {
+  static const std::vector<CodingName> names = {
+      {"gzip", ContentGZipCoding{}},         {"x-gzip", ContentGZipCoding{}},
+      {"compress", ContentCompressCoding{}}, {"x-compress", ContentCompressCoding{}},
+      {"deflate", ContentDeflateCoding{}},   {"identity", ContentIdentityCoding{}},
+      {"pack200-gzip", ContentJARCoding{}},
+  };
+  return names;
+}
+
+CharResult<ContentCoding> scanContentCoding(const CharStream& s, const CharParser<ContentCoding>& definition) {
+  using P = parser::Parsed<char, ContentCoding>;
+  const Text t{s.view()};
+  for (const auto& c : codingNames()) {
+    if (t.v.size() >= c.name.size() && text::equalsIgnoringCase(t.v.substr(0, c.name.size()), c.name))
+      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.coding});
+  }
+  const std::size_t e = t.tokenEnd(0);
+  if (e == 0) return definition(s);
+  return CharResult<ContentCoding>(std::in_place_index<0>,
+                                   P{s.drop(e), std::nullopt, ContentCoding(ContentOtherCoding{t.text(0, e)})});
+}
+
+// The end of the run of letters at i.
+std::size_t lettersEnd(const Text& t, std::size_t i) {
+  const auto* letter = ALPHA().tokenClass();
+  while (i < t.v.size() && letter->contains(t.v[i])) ++i;
+  return i;
+}
+
+CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
+                                                       const CharParser<std::vector<std::string>>& definition) {
+  const Text t{s.view()};
+  const std::size_t m = lettersEnd(t, 0);
+  if (m < 1 || m > 8) return definition(s);
+  std::vector<std::string> parts;
+  parts.push_back(t.text(0, m));
+  std::size_t i = t.lwsEnd(m);
+  while (t.at(i, '-')) {
+    const std::size_t a = t.lwsEnd(i + 1);
+    const std::size_t k = lettersEnd(t, a);
+    if (k - a < 1 || k - a > 8) break;
+    parts.push_back(t.text(a, k));
+    i = k;
+  }
+  return CharResult<std::vector<std::string>>(
+      std::in_place_index<0>, parser::Parsed<char, std::vector<std::string>>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(parts)});
+}
+
 }  // namespace
 
 const CharParser<Parameter>& parameter() {
@@ -337,9 +409,14 @@ const CharParser<AcceptParam>& acceptParams() {
 }
 
 namespace detail {
-const CharParser<std::optional<QValue>>& optionalQuality() {
+const CharParser<std::optional<QValue>>& optionalQualityDefinition() {
   static const CharParser<std::optional<QValue>> p = charOptional(
-      lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalue()))));
+      lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalueDefinition()))));
+  return p;
+}
+
+const CharParser<std::optional<QValue>>& optionalQuality() {
+  static const CharParser<std::optional<QValue>> p = scannedOr(optionalQualityDefinition(), scanOptionalQuality);
   return p;
 }
 }  // namespace detail
@@ -352,7 +429,8 @@ const CharParser<LanguageTag>& languageTag() {
   return p;
 }
 
-const CharParser<std::vector<std::string>>& languageRange() {
+namespace detail {
+const CharParser<std::vector<std::string>>& languageRangeDefinition() {
   static const CharParser<std::vector<std::string>> p =
       mapValue(languageParts(), [](std::pair<std::string, std::vector<std::string>>&& parts) {
         std::vector<std::string> all;
@@ -364,7 +442,7 @@ const CharParser<std::vector<std::string>>& languageRange() {
   return p;
 }
 
-const CharParser<ContentCoding>& contentCoding() {
+const CharParser<ContentCoding>& contentCodingDefinition() {
   static const CharParser<ContentCoding> p = charChoice<ContentCoding>({
       giving("gzip", ContentCoding(ContentGZipCoding{})),
       giving("x-gzip", ContentCoding(ContentGZipCoding{})),
@@ -375,6 +453,18 @@ const CharParser<ContentCoding>& contentCoding() {
       giving("pack200-gzip", ContentCoding(ContentJARCoding{})),
       mapValue(token(), [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); }),
   });
+  return p;
+}
+
+}  // namespace detail
+
+const CharParser<std::vector<std::string>>& languageRange() {
+  static const CharParser<std::vector<std::string>> p = scannedOr(detail::languageRangeDefinition(), scanLanguageRange);
+  return p;
+}
+
+const CharParser<ContentCoding>& contentCoding() {
+  static const CharParser<ContentCoding> p = scannedOr(detail::contentCodingDefinition(), scanContentCoding);
   return p;
 }
 

@@ -51,12 +51,16 @@ const CharParser<TCoding>& tCoding();
 namespace detail {
 // optional (";", then "q", then "=", then qvalue).
 const CharParser<std::optional<QValue>>& optionalQuality();
-// The combinator definitions of mediaRange, qvalue and acceptParams. The
-// public rules give the same results in both passes; in the fast pass they
-// read the common shapes directly and fall back to these elsewhere.
+// The combinator definitions of mediaRange, qvalue, acceptParams,
+// optionalQuality, languageRange and contentCoding. The public rules give
+// the same results in both passes; in the fast pass they read the text
+// directly and fall back to these wherever they would fail.
 const CharParser<MediaRange>& mediaRangeDefinition();
 const CharParser<QValue>& qvalueDefinition();
 const CharParser<AcceptParam>& acceptParamsDefinition();
+const CharParser<std::optional<QValue>>& optionalQualityDefinition();
+const CharParser<std::vector<std::string>>& languageRangeDefinition();
+const CharParser<ContentCoding>& contentCodingDefinition();
 }  // namespace detail
 
 // headerField (name), then 1# (element, then optional (";", then "q", then

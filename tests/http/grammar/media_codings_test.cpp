@@ -194,7 +194,11 @@ std::string weightBits(const QValue& q) {
   return std::to_string(bits);
 }
 std::string weightBits(const AcceptParam& a) { return weightBits(a.quality); }
-std::string weightBits(const MediaRange&) { return ""; }
+std::string weightBits(const std::optional<QValue>& q) { return q ? weightBits(*q) : ""; }
+template <class V>
+std::string weightBits(const V&) {
+  return "";
+}
 
 template <class V>
 std::string resultFields(const CharResult<V>& r) {
@@ -230,11 +234,14 @@ void expectAllSameAsDefinition(const std::string& input) {
   expectSameAsDefinition(mediaRange(), detail::mediaRangeDefinition(), input);
   expectSameAsDefinition(acceptParams(), detail::acceptParamsDefinition(), input);
   expectSameAsDefinition(qvalue(), detail::qvalueDefinition(), input);
+  expectSameAsDefinition(detail::optionalQuality(), detail::optionalQualityDefinition(), input);
+  expectSameAsDefinition(languageRange(), detail::languageRangeDefinition(), input);
+  expectSameAsDefinition(contentCoding(), detail::contentCodingDefinition(), input);
 }
 
 TEST(MediaCodings, DirectScansAgreeWithDefinitionsOnAllShortTexts) {
   const std::vector<std::string> units = {"a", "q", "Q", "/", "*", ";", "=", ",", ".", "0", "1", "7",
-                                          "\"", " ", "\t", "\r\n", "\r", "\xe9"};
+                                          "\"", " ", "\t", "\r\n", "\r", "\xe9", "-"};
   std::vector<std::size_t> digits;
   for (std::size_t length = 0; length <= 4; ++length) {
     digits.assign(length, 0);
@@ -254,7 +261,8 @@ TEST(MediaCodings, DirectScansAgreeWithDefinitionsOnLongerTexts) {
   const std::vector<std::string> pieces = {
       "text/html", "a/*", "*/ *", "text", "html", "q", "Q", "x", "/", "*", "*/*", ";", "=", ",", ".", "0", "1", "5", "000", "0.5", "1.000",
       "0.1234", ";q=", "; q = ", ";level=1", ";v=b3", "; a = \"b\"", ";Q=1", ";quality=2", "\"a b\"", "\"", "\\", " ", "\t", "\r\n",
-      "\r\n ", " \r\n\t", "\r", "\n", "(", "\xe9", "\x7f", "\x01"};
+      "\r\n ", " \r\n\t", "\r", "\n", "(", "\xe9", "\x7f", "\x01", "gzip", "X-GZIP", "x-gzi", "compress",
+      "x-compress", "deflate", "IDENTITY", "pack200-gzip", "br", "-", "en", "US", "abcdefgh", "\xdf", "\xd7"};
   std::uint32_t state = 12345;
   auto next = [&](std::uint32_t bound) {
     state = state * 1103515245u + 12345u;
