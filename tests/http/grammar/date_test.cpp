@@ -10,20 +10,12 @@
 
 #include "http/grammar/date.hpp"
 #include "http/model/text_form.hpp"
+#include "value_outcome.hpp"
 
 namespace zubrell::http {
 namespace {
 
-// "<value text form> rest <unread text>" or "fails at <errorat>: <error text>".
-template <class V>
-std::string outcome(const CharParser<V>& p, const std::string& input) {
-  const auto text = parser::annotateText(input);
-  const auto r = runCharParser(p, text.stream());
-  if (r.parsed())
-    return textForm(r.asParsed().tree) + " rest " + parser::stringTextForm(r.asParsed().remaining.view());
-  return "fails at " + parser::optionalPositionTextForm(r.asFailed().errorat) + ": " +
-         parser::showParseError(r.asFailed().error);
-}
+using testing::outcome;
 
 // The text form of a UTC calendar time.
 std::string utc(int year, const char* month, int day, int hour, int minute, int second, const char* weekday,

@@ -10,25 +10,13 @@
 
 #include "http/grammar/directives.hpp"
 #include "http/model/text_form.hpp"
+#include "value_outcome.hpp"
 
 namespace zubrell::http {
 namespace {
 
-template <class V>
-std::string outcome(const CharParser<V>& p, const std::string& input) {
-  const auto text = parser::annotateText(input);
-  const auto r = runCharParser(p, text.stream());
-  if (r.parsed())
-    return textForm(r.asParsed().tree) + " rest " + parser::stringTextForm(r.asParsed().remaining.view());
-  return "fails at " + parser::optionalPositionTextForm(r.asFailed().errorat) + ": " +
-         parser::showParseError(r.asFailed().error);
-}
-
-// headerField (name), then the value; gives the header.
-template <class Ctor, class V>
-CharParser<Header> production(const char* name, CharParser<V> value) {
-  return lwsSeq([](std::string&&, V&& v) { return Header(Ctor{std::move(v)}); }, headerField(name), std::move(value));
-}
+using testing::outcome;
+using testing::production;
 
 // The production of the header named at the start of the line.
 const CharParser<Header>& productionFor(const std::string& line) {
