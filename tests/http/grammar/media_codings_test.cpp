@@ -13,25 +13,14 @@
 
 #include "http/grammar/media_codings.hpp"
 #include "http/model/text_form.hpp"
+#include "value_outcome.hpp"
 
 namespace zubrell::http {
 namespace {
 
-template <class V>
-std::string outcome(const CharParser<V>& p, const std::string& input) {
-  const auto text = parser::annotateText(input);
-  const auto r = runCharParser(p, text.stream());
-  if (r.parsed())
-    return textForm(r.asParsed().tree) + " rest " + parser::stringTextForm(r.asParsed().remaining.view());
-  return "fails at " + parser::optionalPositionTextForm(r.asFailed().errorat) + ": " +
-         parser::showParseError(r.asFailed().error);
-}
+using testing::outcome;
+using testing::production;
 
-// headerField (name), then the value; gives the header.
-template <class Ctor, class V>
-CharParser<Header> production(const char* name, CharParser<V> value) {
-  return lwsSeq([](std::string&&, V&& v) { return Header(Ctor{std::move(v)}); }, headerField(name), std::move(value));
-}
 template <class Ctor, class V>
 CharParser<Header> qualityProduction(const char* name, CharParser<V> element) {
   return parser::mapValue(qualityList(name, std::move(element)), [](auto&& items) { return Header(Ctor{items}); });
