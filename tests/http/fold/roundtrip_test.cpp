@@ -19,71 +19,10 @@
 #include "http/fold/render_alg.hpp"
 #include "http/grammar/request.hpp"
 #include "http/model/text_form.hpp"
+#include "../grammar/request_fixtures.hpp"
 
 namespace zubrell::http {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// A fixture's request section: the file's own line breaks are dropped and
-// the markers <CR> <LF> <HT> <SP> <NUL> <xHH> stand for their bytes.
-std::string decodeRequest(const std::string& section) {
-  static const std::map<std::string, char> named = {
-      {"CR", '\r'}, {"LF", '\n'}, {"HT", '\t'}, {"SP", ' '}, {"NUL", '\0'}};
-  std::string out;
-  for (std::size_t i = 0; i < section.size(); ++i) {
-    const char c = section[i];
-    if (c == '\n') continue;
-    if (c == '<') {
-      const auto close = section.find('>', i);
-      if (close != std::string::npos) {
-        const std::string name = section.substr(i + 1, close - i - 1);
-        if (auto it = named.find(name); it != named.end()) {
-          out += it->second;
-          i = close;
-          continue;
-        }
-        if (name.size() == 3 && name[0] == 'x' && std::isxdigit(static_cast<unsigned char>(name[1])) &&
-            std::isxdigit(static_cast<unsigned char>(name[2]))) {
-          out += static_cast<char>(std::stoi(name.substr(1), nullptr, 16));
-          i = close;
-          continue;
-        }
-      }
-    }
-    out += c;
-  }
-  return out;
-}
-
-// The received text of a fixture file: its "=== request" section, or the
-// bytes of the file that its "=== request file" section names.
-std::string fixtureRequest(const fs::path& path) {
-  std::istringstream in(readBytes(path));
-  std::map<std::string, std::string> sections;
-  std::string line, current;
-  while (std::getline(in, line)) {
-    if (line.rfind("=== ", 0) == 0) {
-      current = line.substr(4);
-      sections[current];
-    } else if (!current.empty()) {
-      sections[current] += line + "\n";
-    }
-  }
-  if (auto it = sections.find("request file"); it != sections.end()) {
-    std::string rel = it->second;
-    while (!rel.empty() && rel.back() == '\n') rel.pop_back();
-    return readBytes(fs::path(ZUBRELL_FIXTURES) / rel);
-  }
-  return decodeRequest(sections["request"]);
-}
 
 bool hasPercentEscape(const std::string& text) {
   for (std::size_t i = 0; i + 2 < text.size(); ++i)
@@ -131,15 +70,11 @@ const std::map<std::string, std::string>& knownDifferences() {
 }
 
 TEST(RoundTrip, EveryParsedFixtureReadsBackTheSame) {
-  std::vector<fs::path> paths;
-  for (const auto& e : fs::directory_iterator(fs::path(ZUBRELL_FIXTURES) / "requests"))
-    if (e.path().extension() == ".txt") paths.push_back(e.path());
-  std::sort(paths.begin(), paths.end());
   int checked = 0;
-  for (const auto& path : paths) {
-    const std::string name = path.stem().string();
+  for (const auto& fixture : testing::allFixtures()) {
+    const std::string& name = fixture.name;
     SCOPED_TRACE(name);
-    const std::string text = fixtureRequest(path);
+    const std::string& text = fixture.request;
     if (hasPercentEscape(text)) continue;
     const auto t = roundTrip(text);
     if (!t) continue;  // a bad request has nothing to render
