@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -257,12 +258,15 @@ Parser<T, W> thenReturn(Parser<T, V> p, W v) {
   return mapValue(std::move(p), [v = std::move(v)](V&&) { return v; });
 }
 
-// bind p1 (a1 -> .. bind pn (an -> return f(a1, .., an))): every step in
-// turn, the first failure unchanged, matchat absent.
-template <class F, class T, class... Vs>
-auto seq(F f, Parser<T, Vs>... ps) {
+namespace detail {
+
+// Every step of ps in turn, skip(remaining) running between the steps and
+// after the last; then f of the values. The first failure passes unchanged;
+// matchat absent.
+template <class Skip, class F, class T, class... Vs>
+auto seqSkipping(Skip skip, F f, Parser<T, Vs>... ps) {
   using W = std::decay_t<std::invoke_result_t<F&, Vs&&...>>;
-  return Parser<T, W>::make([f = std::move(f), ... ps = std::move(ps)](const TokenStream<T>& s) {
+  return Parser<T, W>::make([skip = std::move(skip), f = std::move(f), ... ps = std::move(ps)](const TokenStream<T>& s) {
     std::tuple<std::optional<Vs>...> values;
     TokenStream<T> cur = s;
     std::optional<Failed<T>> failure;
@@ -273,7 +277,7 @@ auto seq(F f, Parser<T, Vs>... ps) {
         failure.emplace(std::move(r.asFailed()));
         return;
       }
-      cur = r.asParsed().remaining;
+      cur = skip(r.asParsed().remaining);
       slot.emplace(std::move(r.asParsed().tree));
     };
     std::apply([&](auto&... slots) { (stepOne(ps, slots), ...); }, values);
@@ -284,6 +288,15 @@ auto seq(F f, Parser<T, Vs>... ps) {
         },
         values);
   });
+}
+
+}  // namespace detail
+
+// bind p1 (a1 -> .. bind pn (an -> return f(a1, .., an))): every step in
+// turn, the first failure unchanged, matchat absent.
+template <class F, class T, class... Vs>
+auto seq(F f, Parser<T, Vs>... ps) {
+  return detail::seqSkipping([](const TokenStream<T>& s) { return s; }, std::move(f), std::move(ps)...);
 }
 
 // Defers to a parser obtained at run time, for rules that refer to

@@ -163,29 +163,8 @@ auto lwsMap(G g, CharParser<V> p) {
 // matchat absent. Builds no parser per run.
 template <class F, class... Vs>
 auto lwsSeq(F f, CharParser<Vs>... ps) {
-  using W = std::decay_t<std::invoke_result_t<F&, Vs&&...>>;
-  return CharParser<W>::make([f = std::move(f), ... ps = std::move(ps)](const CharStream& s) {
-    std::tuple<std::optional<Vs>...> values;
-    CharStream cur = s;
-    std::optional<parser::Failed<char>> failure;
-    auto stepOne = [&](const auto& p, auto& slot) {
-      if (failure) return;
-      auto r = p(cur);
-      if (r.failed()) {
-        failure.emplace(std::move(r.asFailed()));
-        return;
-      }
-      cur = detail::skipLws(r.asParsed().remaining);
-      slot.emplace(std::move(r.asParsed().tree));
-    };
-    std::apply([&](auto&... slots) { (stepOne(ps, slots), ...); }, values);
-    if (failure) return CharResult<W>(std::move(*failure));
-    return std::apply(
-        [&](auto&... slots) {
-          return CharResult<W>(parser::Parsed<char, W>{cur, std::nullopt, f(std::move(*slots)...)});
-        },
-        values);
-  });
+  return parser::detail::seqSkipping([](const CharStream& s) { return detail::skipLws(s); }, std::move(f),
+                                     std::move(ps)...);
 }
 
 // --- character classes and basic rules -------------------------------------
