@@ -16,22 +16,9 @@ import sys
 import threading
 import time
 
-from real_clients import Failure, Server, check_response
+from real_clients import Failure, Server, check_response, exchange
 
 GET = b"GET /ok HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
-
-
-def exchange(port, data, shutdown=True, timeout=30):
-    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
-        s.sendall(data)
-        if shutdown:
-            s.shutdown(socket.SHUT_WR)
-        out = b""
-        while True:
-            piece = s.recv(65536)
-            if not piece:
-                return out
-            out += piece
 
 
 def still_answers(server):
@@ -94,16 +81,9 @@ def exact_4096_without_shutdown(server):
     line = b"GET /x HTTP/1.1\r\nHost: a\r\nX-Pad: "
     data = line + b"p" * (4096 - len(line) - 4) + b"\r\n\r\n"
     assert len(data) == 4096
-    with socket.create_connection(("127.0.0.1", server.port), timeout=30) as s:
-        s.sendall(data)
-        start = time.time()
-        raw = b""
-        while True:
-            piece = s.recv(65536)
-            if not piece:
-                break
-            raw += piece
-        waited = time.time() - start
+    start = time.time()
+    raw = exchange(server.port, data, shutdown=False)
+    waited = time.time() - start
     check_response(raw)
     if waited < 1.5:
         raise Failure("answered after %.2f s, before the wait for more" % waited)

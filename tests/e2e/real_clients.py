@@ -125,6 +125,20 @@ def check_log_sequence(server, peer, received):
         raise Failure("log lacks %r before the served block" % accepted)
 
 
+def exchange(port, data, shutdown=True, timeout=30):
+    """Sends data on a new connection and reads the answer to its end."""
+    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
+        s.sendall(data)
+        if shutdown:
+            s.shutdown(socket.SHUT_WR)
+        out = b""
+        while True:
+            piece = s.recv(65536)
+            if not piece:
+                return out
+            out += piece
+
+
 def parse_http_response(raw):
     head, sep, body = raw.partition(b"\r\n\r\n")
     if not sep:
@@ -263,16 +277,7 @@ def chromium_dump_dom(server, out_dir):
         raise Failure("dumped DOM lacks the client address %s" % peer)
     check_log_sequence(server, peer, received)
     # The raw response, from the same request as Chromium sent it.
-    with socket.create_connection(("127.0.0.1", server.port)) as s:
-        s.sendall(received.encode("latin-1"))
-        s.shutdown(socket.SHUT_WR)
-        raw = b""
-        while True:
-            piece = s.recv(65536)
-            if not piece:
-                break
-            raw += piece
-    page = check_response(raw)
+    page = check_response(exchange(server.port, received.encode("latin-1")))
     check_page(page, "GET %s HTTP/1.1" % path)
 
 
