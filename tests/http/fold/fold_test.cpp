@@ -15,6 +15,7 @@
 
 #include "http/fold/algebras.hpp"
 #include "http/model/text_form.hpp"
+#include "../model/constructor_walk.hpp"
 
 namespace zubrell::http {
 namespace {
@@ -24,36 +25,13 @@ using fold::TextAlg;
 
 // ---------------------------------------------------------------- coverage walk
 
-template <class T>
-inline constexpr bool isVector = false;
-template <class X>
-inline constexpr bool isVector<std::vector<X>> = true;
-template <class T>
-inline constexpr bool isOptional = false;
-template <class X>
-inline constexpr bool isOptional<std::optional<X>> = true;
-template <class T>
-inline constexpr bool isPair = false;
-template <class A, class B>
-inline constexpr bool isPair<std::pair<A, B>> = true;
-
 // Adds the slot index of every algebra constructor inside v to seen.
 template <class T>
 void walk(std::set<std::size_t>& seen, const T& v) {
-  if constexpr (isModelType<T> || isStarOr<T>) {
-    visitConstructor(v, [&](const auto& c) {
-      using C = std::decay_t<decltype(c)>;
-      if constexpr (isModelType<T>) seen.insert(slotIndex<C>);
-      std::apply([&](const auto&... fs) { (walk(seen, fs), ...); }, c.fields());
-    });
-  } else if constexpr (isVector<T>) {
-    for (const auto& x : v) walk(seen, x);
-  } else if constexpr (isOptional<T>) {
-    if (v) walk(seen, *v);
-  } else if constexpr (isPair<T>) {
-    walk(seen, v.first);
-    walk(seen, v.second);
-  }
+  auto record = [&](const auto& c, auto ofModelType) {
+    if constexpr (decltype(ofModelType)::value) seen.insert(slotIndex<std::decay_t<decltype(c)>>);
+  };
+  testing::forEachConstructor(v, record);
 }
 
 // ---------------------------------------------------------------- sample values

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "constructor_walk.hpp"
+
 namespace zubrell::http {
 namespace {
 
@@ -21,35 +23,11 @@ std::set<std::string>& constructorsSeen() {
   return seen;
 }
 
-template <class T>
-inline constexpr bool isVector = false;
-template <class X>
-inline constexpr bool isVector<std::vector<X>> = true;
-template <class T>
-inline constexpr bool isOptional = false;
-template <class X>
-inline constexpr bool isOptional<std::optional<X>> = true;
-template <class T>
-inline constexpr bool isPair = false;
-template <class A, class B>
-inline constexpr bool isPair<std::pair<A, B>> = true;
-
 // Records the name of every model constructor inside v.
 template <class T>
 void walk(const T& v) {
-  if constexpr (isModelType<T> || isStarOr<T>) {
-    visitConstructor(v, [](const auto& c) {
-      constructorsSeen().insert(std::string(c.constructorName));
-      std::apply([](const auto&... fs) { (walk(fs), ...); }, c.fields());
-    });
-  } else if constexpr (isVector<T>) {
-    for (const auto& x : v) walk(x);
-  } else if constexpr (isOptional<T>) {
-    if (v) walk(*v);
-  } else if constexpr (isPair<T>) {
-    walk(v.first);
-    walk(v.second);
-  }
+  auto record = [](const auto& c, auto) { constructorsSeen().insert(std::string(c.constructorName)); };
+  testing::forEachConstructor(v, record);
 }
 
 // ---------------------------------------------------------------- values
