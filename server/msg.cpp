@@ -1,10 +1,13 @@
 #include "server/msg.hpp"
 
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 
 #include "toolkit/program_error.hpp"
 
@@ -12,9 +15,26 @@ namespace zubrell::server {
 
 namespace {
 
-std::mutex& outputLock() {
-  static std::mutex m;
+// Held shared by writers whose line the kernel keeps whole by itself, and
+// exclusively by writers whose line may go out in several pieces.
+std::shared_mutex& outputLock() {
+  static std::shared_mutex m;
   return m;
+}
+
+// Whether one write() of a regular file or a terminal is never mixed with
+// another's: the kernel serializes them (the file position lock, the
+// terminal's write lock). Pipes and sockets keep only writes of at most
+// PIPE_BUF bytes whole.
+bool kernelKeepsWritesWhole(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode);
+}
+
+bool stdoutKeepsWritesWhole() {
+  static const bool whole = kernelKeepsWritesWhole(STDOUT_FILENO);
+  return whole;
 }
 
 std::string& nameSlot() {
@@ -22,8 +42,7 @@ std::string& nameSlot() {
   return name;
 }
 
-// Writes all of data to fd, continuing partial writes. A single write of a
-// long line to a pipe may be split, so the lock keeps other lines out of it.
+// Writes all of data to fd, continuing partial writes.
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -43,9 +62,15 @@ void msg(MsgKind, std::string_view text) {
   line.reserve(text.size() + 1);
   line.append(text);
   line.push_back('\n');
-  std::lock_guard<std::mutex> hold(outputLock());
-  if (!writeAll(STDOUT_FILENO, line))
-    throw IoError(std::string("<stdout>: write: ") + std::strerror(errno));
+  bool written;
+  if (stdoutKeepsWritesWhole() || line.size() <= PIPE_BUF) {
+    std::shared_lock<std::shared_mutex> hold(outputLock());
+    written = writeAll(STDOUT_FILENO, line);
+  } else {
+    std::lock_guard<std::shared_mutex> hold(outputLock());
+    written = writeAll(STDOUT_FILENO, line);
+  }
+  if (!written) throw IoError(std::string("<stdout>: write: ") + std::strerror(errno));
 }
 
 void setProgramName(std::string_view argv0) {
@@ -61,7 +86,7 @@ void reportError(std::string_view text) {
   line += ": ";
   line.append(text);
   line.push_back('\n');
-  std::lock_guard<std::mutex> hold(outputLock());
+  std::lock_guard<std::shared_mutex> hold(outputLock());
   writeAll(STDERR_FILENO, line);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "server/connection_threads.hpp"
 #include "server/msg.hpp"
 #include "toolkit/program_error.hpp"
 
@@ -106,11 +107,10 @@ void acceptLoop(int listener, const RespondFn& respond) {
     Socket connection(fd);
     msg(MsgKind::Info, "Accepted connection from " + peerText(peer));
     try {
-      // The socket moves into the thread only once the thread exists, so a
-      // thread that cannot be started leaves it here to be closed.
+      // A task that cannot be started is destroyed with the socket it holds,
+      // which closes the connection.
       auto owned = std::make_shared<Socket>(std::move(connection));
-      std::thread([owned, peer, respond]() mutable { handleConnection(std::move(*owned), peer, respond); })
-          .detach();
+      connectionThreads().start([owned, peer, respond] { handleConnection(std::move(*owned), peer, respond); });
     } catch (const std::exception& e) {
       reportError(std::string("cannot start a connection thread: ") + e.what());
     }
