@@ -148,7 +148,7 @@ TEST(MediaCodings, QualityValuesFoldInSinglePrecision) {
   for (int n = 0; n < 1000; ++n) {
     const int d1 = n / 100, d2 = n / 10 % 10, d3 = n % 10;
     const float expected = (static_cast<float>(d1) + (static_cast<float>(d2) + (static_cast<float>(d3) + 0.0f) / 10.0f) / 10.0f) / 10.0f;
-    char text[8];
+    char text[40];
     std::snprintf(text, sizeof text, "0.%d%d%d", d1, d2, d3);
     const auto annotated = parser::annotateText(text);
     const auto r = runCharParser(qvalue(), annotated.stream());
