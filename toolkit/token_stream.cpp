@@ -1,5 +1,6 @@
 #include "toolkit/token_stream.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zubrell::parser {
@@ -17,6 +18,9 @@ namespace detail {
 void LineIndex::build(std::string_view text, Position startAt) {
   start = startAt;
   lineStarts.assign(1, 0);
+  // Room for a line per 32 characters up front: a request text of a few
+  // lines then fills its index without regrowing it.
+  lineStarts.reserve(std::min<std::size_t>(text.size() / 32 + 2, 4096));
   blockLine.assign(text.size() / 64 + 1, 0);
   // Line feeds are found with memchr; each block of 64 characters records
   // the line it starts in.

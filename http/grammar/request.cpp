@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -26,11 +27,14 @@ using Result = CharResult<V>;
 
 // charMany p, with every attempt run without error trees: the failure that
 // ends the repetition is dropped, so its tree would never be seen. The items
-// and the stream are those of charMany.
+// and the stream are those of charMany. expected, when given, estimates the
+// number of items at the start of the stream, so that the list is allocated
+// once and each item moved into it once.
 template <class V>
-CharParser<std::vector<V>> quietMany(CharParser<V> p) {
-  return CharParser<std::vector<V>>::make([p = std::move(p)](const CharStream& s) {
+CharParser<std::vector<V>> quietMany(CharParser<V> p, std::size_t (*expected)(const CharStream&) = nullptr) {
+  return CharParser<std::vector<V>>::make([p = std::move(p), expected](const CharStream& s) {
     std::vector<V> items;
+    if (expected) items.reserve(expected(s));
     CharStream cur = s;
     {
       parser::detail::FastPassScope quiet;
@@ -65,13 +69,21 @@ constexpr std::size_t kLongestName = 19;
 CharParser<Header> dispatch(std::vector<ChainEntry> entries, CharParser<Header> full) {
   std::vector<CharParser<Header>> ps;
   for (const auto& e : entries) ps.push_back(e.production());
-  return CharParser<Header>::make([entries = std::move(entries), ps = std::move(ps), full](const CharStream& s) {
+  // For every length of the text before the colon (kLongestName + 1 for no
+  // colon near enough), the entries that may run, in chain order: those
+  // with a name of that length and the extension header.
+  std::array<std::vector<std::size_t>, kLongestName + 2> candidates;
+  for (std::size_t length = 0; length < candidates.size(); ++length)
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].name.empty() || entries[i].name.size() == length) candidates[length].push_back(i);
+  return CharParser<Header>::make([entries = std::move(entries), ps = std::move(ps), candidates = std::move(candidates),
+                                   full](const CharStream& s) {
     if (parser::errorsWanted()) return full(s);
     const auto head = s.view(kLongestName + 1);
-    const std::size_t colon = head.find(':');
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::size_t colon = std::min(head.find(':'), kLongestName + 1);
+    for (const std::size_t i : candidates[colon]) {
       const auto& name = entries[i].name;
-      if (!name.empty() && (colon != name.size() || !text::equalsIgnoringCase(name, head.substr(0, colon)))) continue;
+      if (!name.empty() && !text::equalsIgnoringCase(name, head.substr(0, colon))) continue;
       auto r = ps[i](s);
       if (r.parsed()) return r;
     }
@@ -102,6 +114,32 @@ bool isTokenChar(unsigned char c) {
     return t;
   }();
   return table[c];
+}
+
+// An estimate of the number of header lines at the start of s, to allocate
+// their list once. Every header line begins a line (after the blanks that
+// the line end before it may leave) with its name and a colon. A line that
+// begins with SP or HT otherwise continues a folded value; any other line
+// ends the header lines. The value decides only the list's first capacity.
+std::size_t headerLinesAhead(const CharStream& s) {
+  const auto v = s.view();
+  const std::size_t n = v.size();
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t j = i;
+    while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
+    std::size_t k = j;
+    while (k < n && isTokenChar(static_cast<unsigned char>(v[k]))) ++k;
+    if (k > j && k < n && v[k] == ':')
+      ++count;
+    else if (j == i)
+      break;
+    const void* lf = std::memchr(v.data() + k, '\n', n - k);
+    if (!lf) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(lf) - v.data()) + 1;
+  }
+  return count;
 }
 
 }  // namespace
@@ -176,15 +214,18 @@ const CharParser<Header>& responseSideHeader() {
   return p;
 }
 
+// Whether s starts with CR LF, where CRLF() matches.
+bool atLineEnd(const CharStream& s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
+
 // lwsSeq (h, _ -> h) header CRLF: the header, an optional lws, CR LF and
 // an optional lws; written out so that the header value is moved once.
 CharParser<Header> headerThenLineEnd(CharParser<Header> header) {
   return CharParser<Header>::make([header = std::move(header)](const CharStream& s) {
     auto r = header(s);
     if (r.failed()) return r;
-    auto end = CRLF()(detail::skipLws(r.asParsed().remaining));
-    if (end.failed()) return passFailure<char, std::string, Header>(std::move(end));
-    r.asParsed().remaining = detail::skipLws(end.asParsed().remaining);
+    const CharStream end = detail::skipLws(r.asParsed().remaining);
+    if (!atLineEnd(end)) return passFailure<char, std::string, Header>(CRLF()(end));
+    r.asParsed().remaining = detail::skipLws(end.drop(2));
     r.asParsed().matchat = std::nullopt;
     return r;
   });
@@ -232,23 +273,32 @@ const CharParser<std::string>& fieldValue() {
       while (spOrHt(j)) ++j;
       return j == k ? i : j;
     };
+    // The characters kept form runs of the text, v[from, i); a run is
+    // appended only where characters are dropped or replaced, so a value
+    // without such places is copied once.
     std::string out;
     std::size_t i = 0;
+    std::size_t from = 0;
     while (i < n) {
       if (textChar(i)) {
-        const std::size_t start = i;
         while (i < n && textChar(i)) ++i;
-        out.append(v.data() + start, i - start);
       } else if (spOrHt(i)) {
-        out += v[i];
-        i = skipOptionalLws(i + 1);
+        const std::size_t next = skipOptionalLws(i + 1);
+        if (next != i + 1) {
+          out.append(v.data() + from, i + 1 - from);
+          from = next;
+        }
+        i = next;
       } else if (i + 2 < n && v[i] == '\r' && v[i + 1] == '\n' && spOrHt(i + 2)) {
+        out.append(v.data() + from, i - from);
         out += ' ';
         i = skipOptionalLws(i);
+        from = i;
       } else {
         break;
       }
     }
+    out.append(v.data() + from, i - from);
     return Result<std::string>(Parsed<char, std::string>{detail::skipLws(s.drop(i)), std::nullopt, std::move(out)});
   });
   return p;
@@ -448,15 +498,15 @@ const CharParser<MessageBody>& chunkedBody() {
 const CharParser<Request>& request() {
   // lwsBind requestLine (l -> lwsBind (charMany headerLine) (hs -> lwsBind
   // CRLF (_ -> body hs))), the body chosen from the headers.
-  static const auto headers = quietMany(headerLine());
+  static const auto headers = quietMany(headerLine(), headerLinesAhead);
   static const auto p = CharParser<Request>::make([](const CharStream& s) {
     auto rl = requestLine()(s);
     if (rl.failed()) return passFailure<char, RequestLine, Request>(std::move(rl));
     auto rh = headers(detail::skipLws(rl.asParsed().remaining));
     std::vector<Header>& hs = rh.asParsed().tree;
-    auto re = CRLF()(detail::skipLws(rh.asParsed().remaining));
-    if (re.failed()) return passFailure<char, std::string, Request>(std::move(re));
-    CharStream cur = detail::skipLws(re.asParsed().remaining);
+    const CharStream end = detail::skipLws(rh.asParsed().remaining);
+    if (!atLineEnd(end)) return passFailure<char, std::string, Request>(CRLF()(end));
+    CharStream cur = detail::skipLws(end.drop(2));
     std::optional<MessageBody> body;
     if (hasBodyHeader(hs)) {
       auto rb = messageBody(hs)(cur);
@@ -505,7 +555,7 @@ const CharParser<StatusLine>& statusLine() {
 }
 
 const CharParser<Response>& response() {
-  static const auto headerLines = quietMany(headerThenLineEnd(responseSideHeader()));
+  static const auto headerLines = quietMany(headerThenLineEnd(responseSideHeader()), headerLinesAhead);
   static const auto p = CharParser<Response>::make([](const CharStream& s) {
     auto rs = statusLine()(s);
     if (rs.failed()) return passFailure<char, StatusLine, Response>(std::move(rs));
