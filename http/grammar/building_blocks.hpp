@@ -113,6 +113,61 @@ inline CharStream skipLws(const CharStream& s) {
   return j == k ? s : s.drop(j);
 }
 
+// --- direct scans for the fast pass ---------------------------------------
+//
+// Rules that every request reads have direct scans beside their combinator
+// definitions. A scan runs only in the fast pass (no error trees wanted) and
+// only produces successes: wherever the definition would fail, or wherever
+// the scan is not sure of the definition's result, it runs the definition
+// on the same input, so failures are always the definition's own. The
+// diagnostic pass always runs the definition. A scan makes exactly the white
+// space skips of its definition, including the double skip where an inner
+// LWS rule ends and the outer one skips again. Tests check every scan
+// against its definition over generated texts.
+
+// The token characters: neither a control (below 32, DEL) nor a separator
+// (the 17 characters, SP, HT); codes 128-255 are token characters.
+struct TokenTable {
+  bool in[256] = {};
+  constexpr TokenTable() {
+    for (int c = 33; c < 256; ++c) in[c] = c != 127;
+    for (unsigned char c : std::string_view("()<>@,;:\\\"/[]?={}")) in[c] = false;
+  }
+};
+inline constexpr TokenTable tokenTable{};
+inline bool isTokenChar(char c) { return tokenTable.in[static_cast<unsigned char>(c)]; }
+
+// The text of a stream, read by index.
+struct ScanText {
+  std::string_view v;
+
+  bool at(std::size_t i, char c) const { return i < v.size() && v[i] == c; }
+  // The end of the token run that starts at i (i itself when there is none).
+  std::size_t tokenEnd(std::size_t i) const {
+    while (i < v.size() && isTokenChar(v[i])) ++i;
+    return i;
+  }
+  // Where skipLws leaves the stream that starts at i.
+  std::size_t lwsEnd(std::size_t i) const {
+    const std::size_t n = v.size();
+    const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
+    std::size_t j = k;
+    while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
+    return j == k ? i : j;
+  }
+  std::string text(std::size_t from, std::size_t to) const { return std::string(v.substr(from, to - from)); }
+};
+
+// A rule that runs scan (stream, definition) in the fast pass and the
+// definition in the diagnostic pass.
+template <class V, class F>
+CharParser<V> scannedOr(const CharParser<V>& definition, F scan) {
+  return CharParser<V>::make([definition, scan](const CharStream& s) {
+    if (parser::errorsWanted()) return definition(s);
+    return scan(s, definition);
+  });
+}
+
 }  // namespace detail
 
 // p; skip an optional lws; then the parser f gives for p's value. p's failure

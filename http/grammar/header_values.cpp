@@ -160,11 +160,7 @@ const CharParser<WarningValue>& warningValue() {
   }
 
 // Media types, codings and quality lists.
-ZUBRELL_PRODUCTION(acceptHeader, "Accept",
-                   anyList(lwsSeq(
-                       [](MediaRange&& r, std::optional<AcceptParam>&& a) { return std::make_pair(std::move(r), std::move(a)); },
-                       mediaRange(), charOptional(acceptParams()))),
-                   Accept)
+ZUBRELL_PRODUCTION(acceptHeader, "Accept", acceptValue(), Accept)
 
 const CharParser<Header>& acceptCharsetHeader() {
   static const CharParser<Header> p =
@@ -248,14 +244,71 @@ ZUBRELL_PRODUCTION(retryAfterHeader, "Retry-After",
                    RetryAfter)
 
 // Products and comments.
-namespace {
-const CharParser<Strings>& productsAndComments() {
+namespace detail {
+const CharParser<Strings>& productsAndCommentsDefinition() {
   static const auto item =
       charBracketed(charOptional(lws()), charOptional(lws()), charOrElse(productToken(), comment()));
   static const auto p = lwsMap([](Strings&& items) { return std::move(items); }, charMany1(item));
   return p;
 }
+}  // namespace detail
+
+namespace {
+
+// productToken at i: sets the value and gives the end of the rule (after its
+// last skip), or nothing when no token starts at i.
+std::optional<std::size_t> scanProductToken(const detail::ScanText& t, std::size_t i, std::string& value) {
+  const std::size_t nameEnd = t.tokenEnd(i);
+  if (nameEnd == i) return std::nullopt;
+  std::size_t end = t.lwsEnd(nameEnd);
+  value.assign(t.v.substr(i, nameEnd - i));
+  if (t.at(end, '/')) {
+    const std::size_t from = t.lwsEnd(end + 1);
+    const std::size_t versionEnd = t.tokenEnd(from);
+    if (versionEnd > from) {
+      value += '/';
+      value.append(t.v.substr(from, versionEnd - from));
+      end = versionEnd;
+    }
+  }
+  return t.lwsEnd(end);
+}
+
+// The items in turn, each an optional lws, a product or a comment, and an
+// optional lws; the first item that fails ends the run where it began.
+CharResult<Strings> scanProductsAndComments(const CharStream& s, const CharParser<Strings>& definition) {
+  const detail::ScanText t{s.view()};
+  Strings items;
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t a = t.lwsEnd(i);
+    std::string value;
+    std::size_t end;
+    if (const auto e = scanProductToken(t, a, value)) {
+      end = *e;
+    } else if (t.at(a, '(')) {
+      auto r = comment()(s.drop(a));
+      if (r.failed()) break;
+      value = std::move(r.asParsed().tree);
+      end = r.asParsed().remaining.offset() - s.offset();
+    } else {
+      break;
+    }
+    items.push_back(std::move(value));
+    i = t.lwsEnd(end);
+  }
+  // Without a first item the repetition fails: that failure is the definition's.
+  if (items.empty()) return definition(s);
+  return CharResult<Strings>(std::in_place_index<0>,
+                             parser::Parsed<char, Strings>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(items)});
+}
+
 }  // namespace
+
+const CharParser<Strings>& productsAndComments() {
+  static const auto p = detail::scannedOr(detail::productsAndCommentsDefinition(), scanProductsAndComments);
+  return p;
+}
 
 ZUBRELL_PRODUCTION(upgradeHeader, "Upgrade", commaList1(productToken()), Upgrade)
 ZUBRELL_PRODUCTION(userAgentHeader, "User-Agent", productsAndComments(), UserAgent)

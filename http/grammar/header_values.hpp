@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "http/grammar/building_blocks.hpp"
 #include "http/model/model.hpp"
@@ -46,6 +47,16 @@ CharParser<StarOr<V>> starOr(CharParser<V> a) {
 const CharParser<EntityTag>& entityTag();
 // token, then optional ("/", then token); gives "name" or "name/version".
 const CharParser<std::string>& productToken();
+
+// One or more items, each an optional lws, then productToken or else
+// comment, then an optional lws; then the LWS mapping. The value of
+// User-Agent and Server.
+const CharParser<std::vector<std::string>>& productsAndComments();
+namespace detail {
+// The combinator definition of productsAndComments, which in the fast pass
+// reads the text directly and falls back to it wherever it would fail.
+const CharParser<std::vector<std::string>>& productsAndCommentsDefinition();
+}  // namespace detail
 
 // number, then "-", then optional number; gives ByteRangeSpec
 // | "-", then number; gives SuffixByteRangeSpec.

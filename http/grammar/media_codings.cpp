@@ -63,37 +63,8 @@ float decimalFraction(const std::string& digits) {
 // makes exactly the white space skips of the definition, including the
 // double skip where an inner LWS rule ends and the outer one skips again.
 
-// token characters: neither a control (below 32, DEL) nor a separator
-// (the 17 characters, SP, HT); codes 128-255 are token characters.
-struct TokenTable {
-  bool in[256] = {};
-  constexpr TokenTable() {
-    for (int c = 33; c < 256; ++c) in[c] = c != 127;
-    for (unsigned char c : std::string_view("()<>@,;:\\\"/[]?={}")) in[c] = false;
-  }
-};
-constexpr TokenTable tokenTable{};
-
-// The text of a stream, read by index.
-struct Text {
-  std::string_view v;
-
-  bool at(std::size_t i, char c) const { return i < v.size() && v[i] == c; }
-  // The end of the token run that starts at i (i itself when there is none).
-  std::size_t tokenEnd(std::size_t i) const {
-    while (i < v.size() && tokenTable.in[static_cast<unsigned char>(v[i])]) ++i;
-    return i;
-  }
-  // Where detail::skipLws leaves the stream that starts at i.
-  std::size_t lwsEnd(std::size_t i) const {
-    const std::size_t n = v.size();
-    const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
-    std::size_t j = k;
-    while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
-    return j == k ? i : j;
-  }
-  std::string text(std::size_t from, std::size_t to) const { return std::string(v.substr(from, to - from)); }
-};
+using detail::ScanText;
+using Text = ScanText;
 
 // token | quotedString at i: sets the value and gives where it ends, or
 // nothing when neither matches.
@@ -134,16 +105,7 @@ std::optional<std::size_t> scanQValue(const Text& t, std::size_t i, float& weigh
   return t.lwsEnd(end);
 }
 
-// A rule that runs scan (stream, definition) in the fast pass and the
-// definition in the diagnostic pass. A scan gives its own result only where
-// it is sure to equal the definition's, and runs the definition elsewhere.
-template <class V, class F>
-CharParser<V> scannedOr(const CharParser<V>& definition, F scan) {
-  return CharParser<V>::make([definition, scan](const CharStream& s) {
-    if (parser::errorsWanted()) return definition(s);
-    return scan(s, definition);
-  });
-}
+using detail::scannedOr;
 
 CharResult<MediaRange> scanMediaRange(const CharStream& s, const CharParser<MediaRange>& definition) {
   const Text t{s.view()};
@@ -315,7 +277,68 @@ CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
       std::in_place_index<0>, parser::Parsed<char, std::vector<std::string>>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(parts)});
 }
 
+// The number of commas before the end of the line: at most one item more
+// than that is read, which sizes the list.
+std::size_t commasInLine(std::string_view v) {
+  std::size_t k = 0;
+  for (const char c : v) {
+    if (c == '\r' || c == '\n') break;
+    k += c == ',';
+  }
+  return k;
+}
+
+// commaList over lwsSeq (mediaRange, optional acceptParams), the element
+// rules run through their scans: the same steps and skips as the
+// definition, without the parsers between them.
+CharResult<AcceptItems> scanAcceptValue(const CharStream& s, const CharParser<AcceptItems>&) {
+  const Text t{s.view()};
+  AcceptItems items;
+  items.reserve(commasInLine(t.v) + 1);
+  std::size_t cur = t.lwsEnd(0);
+  auto readItem = [&] {
+    auto range = scanMediaRange(s.drop(cur), detail::mediaRangeDefinition());
+    if (range.failed()) return;
+    const std::size_t a = t.lwsEnd(range.asParsed().remaining.offset() - s.offset());
+    std::optional<AcceptParam> params;
+    std::size_t end = a;
+    if (t.at(a, ';')) {
+      auto r = scanAcceptParams(s.drop(a), detail::acceptParamsDefinition());
+      if (r.parsed()) {
+        end = r.asParsed().remaining.offset() - s.offset();
+        params.emplace(std::move(r.asParsed().tree));
+      }
+    }
+    items.emplace_back(std::move(range.asParsed().tree), std::move(params));
+    cur = t.lwsEnd(end);
+  };
+  readItem();
+  for (;;) {
+    const std::size_t c = t.lwsEnd(cur);
+    if (!t.at(c, ',')) break;
+    cur = t.lwsEnd(c + 1);
+    readItem();
+  }
+  return CharResult<AcceptItems>(std::in_place_index<0>,
+                                 parser::Parsed<char, AcceptItems>{s.drop(t.lwsEnd(cur)), std::nullopt, std::move(items)});
+}
+
 }  // namespace
+
+namespace detail {
+const CharParser<AcceptItems>& acceptValueDefinition() {
+  static const CharParser<AcceptItems> p = commaList<std::pair<MediaRange, std::optional<AcceptParam>>>(
+      std::nullopt, std::nullopt,
+      lwsSeq([](MediaRange&& r, std::optional<AcceptParam>&& a) { return std::make_pair(std::move(r), std::move(a)); },
+             mediaRange(), charOptional(acceptParams())));
+  return p;
+}
+}  // namespace detail
+
+const CharParser<AcceptItems>& acceptValue() {
+  static const CharParser<AcceptItems> p = scannedOr(detail::acceptValueDefinition(), scanAcceptValue);
+  return p;
+}
 
 const CharParser<Parameter>& parameter() {
   static const CharParser<Parameter> p = parameterWith(token());

@@ -27,6 +27,10 @@ const CharParser<MediaRange>& mediaRange();
 // ";", then "q" (lower case only), then "=", then qvalue, then many (";",
 // then acceptExtension).
 const CharParser<AcceptParam>& acceptParams();
+// The value of Accept: # (mediaRange, then optional acceptParams), with no
+// bounds on the number of items.
+using AcceptItems = std::vector<std::pair<MediaRange, std::optional<AcceptParam>>>;
+const CharParser<AcceptItems>& acceptValue();
 // token, then optional ("=", then token | quotedString).
 const CharParser<AcceptExtension>& acceptExtension();
 // "0" with up to three decimals, or "1" with up to three zeros. The
@@ -61,6 +65,10 @@ const CharParser<AcceptParam>& acceptParamsDefinition();
 const CharParser<std::optional<QValue>>& optionalQualityDefinition();
 const CharParser<std::vector<std::string>>& languageRangeDefinition();
 const CharParser<ContentCoding>& contentCodingDefinition();
+// The combinator definition of acceptValue, whose fast pass reads the list
+// and the white space around its items directly and runs the scans of
+// mediaRange and acceptParams for the items.
+const CharParser<AcceptItems>& acceptValueDefinition();
 }  // namespace detail
 
 // headerField (name), then 1# (element, then optional (";", then "q", then

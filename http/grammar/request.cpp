@@ -104,18 +104,6 @@ CharParser<Header> chains(std::vector<std::vector<ChainEntry>> parts, CharParser
   return dispatch(std::move(all), std::move(full));
 }
 
-// The token characters: neither a control nor a separator.
-bool isTokenChar(unsigned char c) {
-  static const auto table = [] {
-    std::array<bool, 256> t{};
-    for (int c = 33; c < 127; ++c) t[static_cast<std::size_t>(c)] = true;
-    for (unsigned char sep : std::string_view("()<>@,;:\\\"/[]?={}")) t[sep] = false;
-    for (int c = 128; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
-    return t;
-  }();
-  return table[c];
-}
-
 // An estimate of the number of header lines at the start of s, to allocate
 // their list once. Every header line begins a line (after the blanks that
 // the line end before it may leave) with its name and a colon. A line that
@@ -130,7 +118,7 @@ std::size_t headerLinesAhead(const CharStream& s) {
     std::size_t j = i;
     while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
     std::size_t k = j;
-    while (k < n && isTokenChar(static_cast<unsigned char>(v[k]))) ++k;
+    while (k < n && detail::isTokenChar(v[k])) ++k;
     if (k > j && k < n && v[k] == ':')
       ++count;
     else if (j == i)
@@ -323,7 +311,7 @@ const CharParser<Header>& extensionHeader() {
     const auto v = s.view();
     if (v.empty()) return Result<Header>(Failed<char>{s, std::nullopt, {}});
     std::size_t k = 0;
-    while (k < v.size() && isTokenChar(static_cast<unsigned char>(v[k]))) ++k;
+    while (k < v.size() && detail::isTokenChar(v[k])) ++k;
     if (k == 0) return Result<Header>(Failed<char>{s.rest(), std::nullopt, {}});
     const CharStream colon = s.drop(k);
     if (k == v.size() || v[k] != ':') return Result<Header>(Failed<char>{colon, colon.firstPosition(), {}});

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "http/grammar/header_values.hpp"
 #include "http/model/text_form.hpp"
+#include "scan_agreement.hpp"
 
 namespace zubrell::http {
 namespace {
@@ -195,6 +197,18 @@ TEST(HeaderValues, MediaCodingsAndDirectives) {
       {expectHeader, "Expect: 100-Continue", "Expect [Expectation100Continue]", "\"\""},
   };
   for (const auto& row : rows) check(row);
+}
+
+// The products and comments of User-Agent and Server are read directly in
+// the fast pass; the results must be the definition's, field by field.
+TEST(HeaderValues, ProductsAndCommentsScanAgreesWithItsDefinition) {
+  const auto same = [](const std::string& in) {
+    testing::expectSameAsDefinition(productsAndComments(), detail::productsAndCommentsDefinition(), in);
+  };
+  testing::forAllTexts({"a", "/", "(", ")", " ", "\t", "\r\n", "\x01", ";", "\xe9"}, 5, same);
+  testing::forRandomTexts({"Mozilla", "5.0", "/", " /", "/ ", "(", ")", "(X11; Linux)", "(a (b) c)", " ", "\t", "\r\n",
+                           "\r\n ", "\r\n \r\n \r\n ", "\r", "\n", "x", "\x01", "\x7f", ",", "\"q\"", "((", "))", "\xe9"},
+                          40000, 10, same);
 }
 
 }  // namespace

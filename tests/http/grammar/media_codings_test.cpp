@@ -4,8 +4,6 @@
 // the single-precision quality values.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <map>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "http/grammar/media_codings.hpp"
 #include "http/model/text_form.hpp"
+#include "scan_agreement.hpp"
 #include "value_outcome.hpp"
 
 namespace zubrell::http {
@@ -177,46 +176,7 @@ TEST(MediaCodings, RulesOnTheirOwn) {
 // fast pass; every field of their results must be those of the combinator
 // definitions, in both passes, over all short texts of the characters that
 // matter to them and over many longer texts built from typical pieces.
-std::string weightBits(const QValue& q) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &q.weight, sizeof bits);
-  return std::to_string(bits);
-}
-std::string weightBits(const AcceptParam& a) { return weightBits(a.quality); }
-std::string weightBits(const std::optional<QValue>& q) { return q ? weightBits(*q) : ""; }
-template <class V>
-std::string weightBits(const V&) {
-  return "";
-}
-
-template <class V>
-std::string resultFields(const CharResult<V>& r) {
-  if (r.parsed()) {
-    const auto& ok = r.asParsed();
-    return "parsed rest " + std::to_string(ok.remaining.offset()) + " " + std::to_string(ok.remaining.size()) +
-           (ok.remaining.storage() ? " stored" : " unstored") + " matchat " +
-           parser::optionalPositionTextForm(ok.matchat) + " value " + textForm(ok.tree) + " " + weightBits(ok.tree);
-  }
-  const auto& f = r.asFailed();
-  return "failed leftover " + std::to_string(f.leftover.offset()) + " " + std::to_string(f.leftover.size()) +
-         (f.leftover.storage() ? " stored" : " unstored") + " errorat " + parser::optionalPositionTextForm(f.errorat);
-}
-
-template <class V>
-void expectSameAsDefinition(const CharParser<V>& rule, const CharParser<V>& definition, const std::string& input) {
-  const auto text = parser::annotateText(input);
-  for (const bool fast : {true, false}) {
-    std::optional<parser::detail::FastPassScope> scope;
-    if (fast) scope.emplace();
-    const auto got = rule(text.stream());
-    const auto want = definition(text.stream());
-    ASSERT_EQ(resultFields(got), resultFields(want)) << parser::stringTextForm(input) << (fast ? " fast" : " diagnostic");
-    if (want.failed()) {
-      ASSERT_TRUE(got.asFailed().error == want.asFailed().error)
-          << parser::stringTextForm(input) << (fast ? " fast" : " diagnostic");
-    }
-  }
-}
+using testing::expectSameAsDefinition;
 
 void expectAllSameAsDefinition(const std::string& input) {
   expectSameAsDefinition(mediaRange(), detail::mediaRangeDefinition(), input);
@@ -225,44 +185,22 @@ void expectAllSameAsDefinition(const std::string& input) {
   expectSameAsDefinition(detail::optionalQuality(), detail::optionalQualityDefinition(), input);
   expectSameAsDefinition(languageRange(), detail::languageRangeDefinition(), input);
   expectSameAsDefinition(contentCoding(), detail::contentCodingDefinition(), input);
+  expectSameAsDefinition(acceptValue(), detail::acceptValueDefinition(), input);
 }
 
 TEST(MediaCodings, DirectScansAgreeWithDefinitionsOnAllShortTexts) {
   const std::vector<std::string> units = {"a", "q", "Q", "/", "*", ";", "=", ",", ".", "0", "1", "7",
                                           "\"", " ", "\t", "\r\n", "\r", "\xe9", "-"};
-  std::vector<std::size_t> digits;
-  for (std::size_t length = 0; length <= 4; ++length) {
-    digits.assign(length, 0);
-    for (;;) {
-      std::string input;
-      for (auto d : digits) input += units[d];
-      expectAllSameAsDefinition(input);
-      if (::testing::Test::HasFatalFailure()) return;
-      std::size_t k = 0;
-      while (k < length && ++digits[k] == units.size()) digits[k++] = 0;
-      if (k == length) break;
-    }
-  }
+  testing::forAllTexts(units, 4, expectAllSameAsDefinition);
 }
 
 TEST(MediaCodings, DirectScansAgreeWithDefinitionsOnLongerTexts) {
   const std::vector<std::string> pieces = {
       "text/html", "a/*", "*/ *", "text", "html", "q", "Q", "x", "/", "*", "*/*", ";", "=", ",", ".", "0", "1", "5", "000", "0.5", "1.000",
       "0.1234", ";q=", "; q = ", ";level=1", ";v=b3", "; a = \"b\"", ";Q=1", ";quality=2", "\"a b\"", "\"", "\\", " ", "\t", "\r\n",
-      "\r\n ", " \r\n\t", "\r", "\n", "(", "\xe9", "\x7f", "\x01", "gzip", "X-GZIP", "x-gzi", "compress",
+      "\r\n ", " \r\n\t", "\r\n \r\n \r\n \r\n ", "\r", "\n", "(", "\xe9", "\x7f", "\x01", "gzip", "X-GZIP", "x-gzi", "compress",
       "x-compress", "deflate", "IDENTITY", "pack200-gzip", "br", "-", "en", "US", "abcdefgh", "\xdf", "\xd7"};
-  std::uint32_t state = 12345;
-  auto next = [&](std::uint32_t bound) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) % bound;
-  };
-  for (int i = 0; i < 80000; ++i) {
-    std::string input;
-    const auto count = 1 + next(9);
-    for (std::uint32_t k = 0; k < count; ++k) input += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
-    expectAllSameAsDefinition(input);
-    if (::testing::Test::HasFatalFailure()) return;
-  }
+  testing::forRandomTexts(pieces, 80000, 9, expectAllSameAsDefinition);
 }
 
 }  // namespace
