@@ -315,7 +315,8 @@ CharParser<std::string> headerField(std::string name) {
   });
 }
 
-const CharParser<Method>& method() {
+namespace detail {
+const CharParser<Method>& methodDefinition() {
   static const CharParser<Method> p = [] {
     std::vector<CharParser<Method>> alternatives = {
         parser::thenReturn(literal("OPTIONS"), Method{OPTIONS{}}),
@@ -330,6 +331,36 @@ const CharParser<Method>& method() {
     };
     return charChoice(std::move(alternatives));
   }();
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The eight names in the order they are tried, then a token.
+CharResult<Method> scanMethod(const CharStream& s, const CharParser<Method>&) {
+  struct Name {
+    std::string_view text;
+    Method method;
+  };
+  static const Name names[] = {{"OPTIONS", OPTIONS{}}, {"GET", GET{}},       {"HEAD", HEAD{}},   {"POST", POST{}},
+                               {"PUT", PUT{}},         {"DELETE", DELETE{}}, {"TRACE", TRACE{}}, {"CONNECT", CONNECT{}}};
+  const auto v = s.view();
+  for (const auto& n : names)
+    if (v.substr(0, n.text.size()) == n.text)
+      return CharResult<Method>(std::in_place_index<0>, Parsed<char, Method>{s.drop(n.text.size()), std::nullopt, n.method});
+  const std::size_t e = detail::ScanText{v}.tokenEnd(0);
+  // Every alternative fails; the choice gives the first one's failure, that
+  // of literal "OPTIONS" (no error tree in this pass).
+  if (e == 0) return CharResult<Method>(Failed<char>{s, s.firstPosition(), parser::ParseError()});
+  return CharResult<Method>(std::in_place_index<0>,
+                            Parsed<char, Method>{s.drop(e), std::nullopt, Method{ExtensionMethod{std::string(v.substr(0, e))}}});
+}
+
+}  // namespace
+
+const CharParser<Method>& method() {
+  static const CharParser<Method> p = detail::scannedOr(detail::methodDefinition(), scanMethod);
   return p;
 }
 

@@ -318,5 +318,10 @@ CharParser<std::string> headerField(std::string name);
 // POST, PUT, DELETE, TRACE, CONNECT, else a token as ExtensionMethod (plain).
 // The first that matches is taken: "GETX" gives GET and leaves "X".
 const CharParser<Method>& method();
+namespace detail {
+// The combinator definition of method, which in the fast pass reads the
+// text directly and falls back to it wherever it would fail.
+const CharParser<Method>& methodDefinition();
+}  // namespace detail
 
 }  // namespace zubrell::http

@@ -40,6 +40,14 @@ const CharParser<Version>& httpVersion();
 // (LWS mode).
 const CharParser<Header>& headerLine();
 
+namespace detail {
+// The combinator definitions of requestLine and httpVersion. The public
+// rules give the same results in both passes; in the fast pass they read the
+// text directly and fall back to these wherever they would fail.
+const CharParser<RequestLine>& requestLineDefinition();
+const CharParser<Version>& httpVersionDefinition();
+}  // namespace detail
+
 // The four chains, each in its fixed order; entityHeader ends with
 // extensionHeader.
 const CharParser<Header>& generalHeader();

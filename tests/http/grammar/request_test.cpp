@@ -10,6 +10,7 @@
 
 #include "http/grammar/request.hpp"
 #include "http/model/text_form.hpp"
+#include "scan_agreement.hpp"
 
 namespace zubrell::http {
 namespace {
@@ -87,6 +88,33 @@ TEST(RequestLine, MethodsTargetsAndVersions) {
       {with(httpVersion()), "HTTP/1.1\r\n \r\n \r\n x", "Version 1 1 | \"\\r\\n x\""},
       {with(httpVersion()), "HTXP/1.1", "fails: match with \"HTTP\" expected at Just (1,1)"},
   });
+}
+
+// The method, the version and the request line are read directly in the
+// fast pass; the results must be the definitions', field by field.
+TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
+  const auto same = [](const std::string& in) {
+    testing::expectSameAsDefinition(method(), detail::methodDefinition(), in);
+    testing::expectSameAsDefinition(httpVersion(), detail::httpVersionDefinition(), in);
+    testing::expectSameAsDefinition(requestLine(), detail::requestLineDefinition(), in);
+  };
+  testing::forAllTexts({"GET", "G", "HTTP", "/", "1", ".", " ", "\r\n", "\r\n ", "*", "\x01"}, 5, same);
+  // Mostly well-formed versions and request lines, with near misses in
+  // every place.
+  const std::vector<std::string> fold = {"", "", "", " ", "\r\n ", "\r\n \r\n ", "\r\n \r\n \r\n ", "\t", "x"};
+  const std::vector<std::string> digits = {"1", "1", "0", "01", "10", "123456789012345678901234", "", "x"};
+  const std::vector<std::vector<std::string>> version = {
+      {"HTTP", "HTTP", "http", "HTTX", "HTT"}, fold, {"/", "/", "/", "", "."}, fold, digits, fold, {".", ".", ".", "", "/"},
+      fold, digits, fold, {"\r\n", "\r\n", "\r\n", "\n", "\r", "", "x\r\n"}};
+  testing::forShapedTexts(version, 30000, same);
+  const std::vector<std::string> blank = {" ", " ", " ", " ", "", "  ", "\t", "\r\n "};
+  std::vector<std::vector<std::string>> line = {
+      {"GET", "GET", "GETX", "get", "CONNECT", "OPTIONS", "POST", "PUTS", "X-M", "DELETE", "", "\x01"},
+      blank,
+      {"/", "/", "*", "a.b:443", "/p?q=1", "http://h/p", "%zz", "", "\xe9"},
+      blank};
+  line.insert(line.end(), version.begin(), version.end());
+  testing::forShapedTexts(line, 60000, same);
 }
 
 // Header lines as the chains read them (no line end).

@@ -84,19 +84,39 @@ inline void forAllTexts(const std::vector<std::string>& units, std::size_t maxUn
   }
 }
 
-// f of count texts of 1 to maxPieces pieces each, drawn by a fixed
-// generator; stops at a fatal failure.
+// A fixed generator of draws below a bound.
+class Draws {
+ public:
+  std::uint32_t below(std::size_t bound) {
+    state_ = state_ * 1103515245u + 12345u;
+    return (state_ >> 8) % static_cast<std::uint32_t>(bound);
+  }
+
+ private:
+  std::uint32_t state_ = 12345;
+};
+
+// f of count texts of 1 to maxPieces pieces each; stops at a fatal failure.
 inline void forRandomTexts(const std::vector<std::string>& pieces, int count, std::uint32_t maxPieces,
                            const std::function<void(const std::string&)>& f) {
-  std::uint32_t state = 12345;
-  auto next = [&](std::uint32_t bound) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) % bound;
-  };
+  Draws draws;
   for (int i = 0; i < count; ++i) {
     std::string input;
-    const auto n = 1 + next(maxPieces);
-    for (std::uint32_t k = 0; k < n; ++k) input += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
+    const auto n = 1 + draws.below(maxPieces);
+    for (std::uint32_t k = 0; k < n; ++k) input += pieces[draws.below(pieces.size())];
+    f(input);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// f of count texts of one piece from each slot in turn, so that texts of a
+// given shape and its near misses are drawn; stops at a fatal failure.
+inline void forShapedTexts(const std::vector<std::vector<std::string>>& slots, int count,
+                           const std::function<void(const std::string&)>& f) {
+  Draws draws;
+  for (int i = 0; i < count; ++i) {
+    std::string input;
+    for (const auto& slot : slots) input += slot[draws.below(slot.size())];
     f(input);
     if (::testing::Test::HasFatalFailure()) return;
   }
