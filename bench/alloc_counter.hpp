@@ -13,8 +13,15 @@ inline std::atomic<long long> allocations{0};
 // operator new is replaced below with malloc, so its delete is free.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+// The count is raised with a plain load and store rather than a locked
+// add: a locked instruction waits for every store before it to reach the
+// cache, which in a parse that fills cold memory (a list of a hundred
+// thousand headers) costs more than the allocation itself and would be
+// measured as the parser's time. The benchmarks count allocations of one
+// thread at a time.
 void* operator new(std::size_t n) {
-  zubrell::bench::allocations.fetch_add(1, std::memory_order_relaxed);
+  auto& count = zubrell::bench::allocations;
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

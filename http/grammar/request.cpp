@@ -66,24 +66,42 @@ constexpr std::size_t kLongestName = 19;
 // the first ":" (headerField wants the name and the colon right after it)
 // and the extension header can succeed, so just those run; when all fail,
 // the failure is the first production's, as the choice gives it.
-CharParser<Header> dispatch(std::vector<ChainEntry> entries, CharParser<Header> full) {
-  std::vector<CharParser<Header>> ps;
-  for (const auto& e : entries) ps.push_back(e.production());
-  // For every length of the text before the colon (kLongestName + 1 for no
-  // colon near enough), the entries that may run, in chain order: those
-  // with a name of that length and the extension header.
-  std::array<std::vector<std::size_t>, kLongestName + 2> candidates;
+// For every length of the text before the colon (kLongestName + 1 for no
+// colon near enough), the entries that may run, in chain order: those with
+// a name of that length and the extension header.
+using Candidates = std::array<std::vector<std::size_t>, kLongestName + 2>;
+Candidates candidatesByLength(const std::vector<ChainEntry>& entries) {
+  Candidates candidates;
   for (std::size_t length = 0; length < candidates.size(); ++length)
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].name.empty() || entries[i].name.size() == length) candidates[length].push_back(i);
+  return candidates;
+}
+
+// The length of the text before the first colon of v, or kLongestName + 1
+// where no colon is near enough to end a name of the chains.
+std::size_t nameLength(std::string_view v) {
+  const auto head = v.substr(0, kLongestName + 1);
+  return std::min(head.find(':'), kLongestName + 1);
+}
+
+// Whether entry i, of a name that has the length of the text before the
+// colon, is the one named there (the extension header always is).
+bool named(const ChainEntry& entry, std::string_view v, std::size_t length) {
+  return entry.name.empty() || text::equalsIgnoringCase(entry.name, v.substr(0, length));
+}
+
+CharParser<Header> dispatch(std::vector<ChainEntry> entries, CharParser<Header> full) {
+  std::vector<CharParser<Header>> ps;
+  for (const auto& e : entries) ps.push_back(e.production());
+  Candidates candidates = candidatesByLength(entries);
   return CharParser<Header>::make([entries = std::move(entries), ps = std::move(ps), candidates = std::move(candidates),
                                    full](const CharStream& s) {
     if (parser::errorsWanted()) return full(s);
-    const auto head = s.view(kLongestName + 1);
-    const std::size_t colon = std::min(head.find(':'), kLongestName + 1);
-    for (const std::size_t i : candidates[colon]) {
-      const auto& name = entries[i].name;
-      if (!name.empty() && !text::equalsIgnoringCase(name, head.substr(0, colon))) continue;
+    const auto v = s.view();
+    const std::size_t length = nameLength(v);
+    for (const std::size_t i : candidates[length]) {
+      if (!named(entries[i], v, length)) continue;
       auto r = ps[i](s);
       if (r.parsed()) return r;
     }
@@ -202,6 +220,22 @@ const CharParser<Header>& responseSideHeader() {
   return p;
 }
 
+// Whether the text before the first colon of v names a typed production of
+// the request side; where it does not, only the extension header can take
+// the line.
+bool namesRequestSideProduction(std::string_view v) {
+  static const auto entries = [] {
+    std::vector<ChainEntry> all;
+    for (auto part : {generalEntries(), requestEntries(), entityEntries()}) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  }();
+  static const Candidates candidates = candidatesByLength(entries);
+  const std::size_t length = nameLength(v);
+  for (const std::size_t i : candidates[length])
+    if (!entries[i].name.empty() && named(entries[i], v, length)) return true;
+  return false;
+}
+
 // Whether s starts with CR LF, where CRLF() matches.
 bool atLineEnd(const CharStream& s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
 
@@ -241,53 +275,80 @@ const CharParser<Header>& responseHeader() {
   return p;
 }
 
-const CharParser<std::string>& fieldValue() {
-  // The pieces, tried in order at each place: a run of textChar; one SP or
-  // HT followed by a dropped optional lws; a folded line (CR LF, then SP or
-  // HT) as one SP. Written as one loop with the same result as charMany
-  // over the pieces joined, followed by the optional lws of the LWS
-  // mapping (which never finds one: the pieces took every lws).
-  static const auto p = CharParser<std::string>::make([](const CharStream& s) {
-    const auto v = s.view();
-    const std::size_t n = v.size();
-    auto spOrHt = [&](std::size_t i) { return i < n && (v[i] == ' ' || v[i] == '\t'); };
-    auto textChar = [&](std::size_t i) {
-      const auto c = static_cast<unsigned char>(v[i]);
-      return c >= 32 && c != 127 && c != ' ';
-    };
-    auto skipOptionalLws = [&](std::size_t i) {
-      std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
-      std::size_t j = k;
-      while (spOrHt(j)) ++j;
-      return j == k ? i : j;
-    };
-    // The characters kept form runs of the text, v[from, i); a run is
-    // appended only where characters are dropped or replaced, so a value
-    // without such places is copied once.
-    std::string out;
-    std::size_t i = 0;
-    std::size_t from = 0;
-    while (i < n) {
-      if (textChar(i)) {
-        while (i < n && textChar(i)) ++i;
-      } else if (spOrHt(i)) {
-        const std::size_t next = skipOptionalLws(i + 1);
-        if (next != i + 1) {
-          out.append(v.data() + from, i + 1 - from);
-          from = next;
-        }
-        i = next;
-      } else if (i + 2 < n && v[i] == '\r' && v[i + 1] == '\n' && spOrHt(i + 2)) {
-        out.append(v.data() + from, i - from);
-        out += ' ';
-        i = skipOptionalLws(i);
-        from = i;
-      } else {
-        break;
+namespace {
+
+// The pieces, tried in order at each place: a run of textChar; one SP or
+// HT followed by a dropped optional lws; a folded line (CR LF, then SP or
+// HT) as one SP. Written as one loop with the same result as charMany
+// over the pieces joined, followed by the optional lws of the LWS
+// mapping (which never finds one: the pieces took every lws). Gives the
+// value and the stream after that skip.
+std::pair<std::string, CharStream> readFieldValue(const CharStream& s) {
+  const auto v = s.view();
+  const std::size_t n = v.size();
+  auto spOrHt = [&](std::size_t i) { return i < n && (v[i] == ' ' || v[i] == '\t'); };
+  auto textChar = [&](std::size_t i) {
+    const auto c = static_cast<unsigned char>(v[i]);
+    return c >= 32 && c != 127 && c != ' ';
+  };
+  auto skipOptionalLws = [&](std::size_t i) {
+    std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
+    std::size_t j = k;
+    while (spOrHt(j)) ++j;
+    return j == k ? i : j;
+  };
+  // The characters kept form runs of the text, v[from, i); a run is
+  // appended only where characters are dropped or replaced, so a value
+  // without such places is copied once.
+  std::string out;
+  std::size_t i = 0;
+  std::size_t from = 0;
+  while (i < n) {
+    if (textChar(i)) {
+      while (i < n && textChar(i)) ++i;
+    } else if (spOrHt(i)) {
+      const std::size_t next = skipOptionalLws(i + 1);
+      if (next != i + 1) {
+        out.append(v.data() + from, i + 1 - from);
+        from = next;
       }
+      i = next;
+    } else if (i + 2 < n && v[i] == '\r' && v[i + 1] == '\n' && spOrHt(i + 2)) {
+      out.append(v.data() + from, i - from);
+      out += ' ';
+      i = skipOptionalLws(i);
+      from = i;
+    } else {
+      break;
     }
-    out.append(v.data() + from, i - from);
-    return Result<std::string>(Parsed<char, std::string>{detail::skipLws(s.drop(i)), std::nullopt, std::move(out)});
+  }
+  out.append(v.data() + from, i - from);
+  return {std::move(out), detail::skipLws(s.drop(i))};
+}
+
+// The fast pass of extensionHeader where its name and colon have matched
+// (k characters of name): the skip after the colon, the optional lws and
+// the skip after that, the field value and the skip after it.
+std::pair<std::string, CharStream> readExtensionValue(const CharStream& s, std::size_t k) {
+  auto value = readFieldValue(detail::skipLws(detail::skipLws(detail::skipLws(s.drop(k + 1)))));
+  value.second = detail::skipLws(value.second);
+  return value;
+}
+
+// The length of the name before the colon that an extension header starts
+// with, or 0 where none does.
+std::size_t extensionNameLength(std::string_view v) {
+  std::size_t k = 0;
+  while (k < v.size() && detail::isTokenChar(v[k])) ++k;
+  return k > 0 && k < v.size() && v[k] == ':' ? k : 0;
+}
+
+}  // namespace
+
+const CharParser<std::string>& fieldValue() {
+  static const auto p = CharParser<std::string>::make([](const CharStream& s) {
+    auto [value, rest] = readFieldValue(s);
+    return Result<std::string>(Parsed<char, std::string>{rest, std::nullopt, std::move(value)});
   });
   return p;
 }
@@ -310,16 +371,17 @@ const CharParser<Header>& extensionHeader() {
     if (parser::errorsWanted()) return composed(s);
     const auto v = s.view();
     if (v.empty()) return Result<Header>(Failed<char>{s, std::nullopt, {}});
-    std::size_t k = 0;
-    while (k < v.size() && detail::isTokenChar(v[k])) ++k;
-    if (k == 0) return Result<Header>(Failed<char>{s.rest(), std::nullopt, {}});
-    const CharStream colon = s.drop(k);
-    if (k == v.size() || v[k] != ':') return Result<Header>(Failed<char>{colon, colon.firstPosition(), {}});
-    const CharStream afterLws = detail::skipLws(detail::skipLws(detail::skipLws(colon.rest())));
-    auto rv = fieldValue()(afterLws);
-    return Result<Header>(Parsed<char, Header>{detail::skipLws(rv.asParsed().remaining), std::nullopt,
-                                               Header(ExtensionHeader{std::string(v.substr(0, k)),
-                                                                      std::move(rv.asParsed().tree)})});
+    const std::size_t k = extensionNameLength(v);
+    if (k == 0) {
+      std::size_t t = 0;
+      while (t < v.size() && detail::isTokenChar(v[t])) ++t;
+      if (t == 0) return Result<Header>(Failed<char>{s.rest(), std::nullopt, {}});
+      const CharStream colon = s.drop(t);
+      return Result<Header>(Failed<char>{colon, colon.firstPosition(), {}});
+    }
+    auto [value, rest] = readExtensionValue(s, k);
+    return Result<Header>(
+        Parsed<char, Header>{rest, std::nullopt, Header(ExtensionHeader{std::string(v.substr(0, k)), std::move(value)})});
   });
   return p;
 }
@@ -569,17 +631,44 @@ const CharParser<MessageBody>& chunkedBody() {
 const CharParser<Request>& request() {
   // lwsBind requestLine (l -> lwsBind (charMany headerLine) (hs -> lwsBind
   // CRLF (_ -> body hs))), the body chosen from the headers.
-  static const auto headers = quietMany(headerLine(), headerLinesAhead);
   static const auto p = CharParser<Request>::make([](const CharStream& s) {
     auto rl = requestLine()(s);
     if (rl.failed()) return passFailure<char, RequestLine, Request>(std::move(rl));
-    auto rh = headers(detail::skipLws(rl.asParsed().remaining));
-    std::vector<Header>& hs = rh.asParsed().tree;
-    const CharStream end = detail::skipLws(rh.asParsed().remaining);
+    // charMany headerLine, every attempt without error trees (the failure
+    // that ends the list is dropped). A line that only the extension header
+    // can take is read in place into the list; whether a header announces
+    // a body is noted as the headers are read.
+    CharStream lines = detail::skipLws(rl.asParsed().remaining);
+    std::vector<Header> hs;
+    hs.reserve(headerLinesAhead(lines));
+    bool announcesBody = false;
+    {
+      parser::detail::FastPassScope quiet;
+      for (;;) {
+        const auto v = lines.view();
+        if (!namesRequestSideProduction(v)) {
+          const std::size_t k = extensionNameLength(v);
+          if (k == 0) break;
+          auto [value, rest] = readExtensionValue(lines, k);
+          const CharStream end = detail::skipLws(rest);
+          if (!atLineEnd(end)) break;
+          hs.emplace_back(std::in_place_type<ExtensionHeader>, std::string(v.substr(0, k)), std::move(value));
+          lines = detail::skipLws(end.drop(2));
+          continue;
+        }
+        auto r = headerLine()(lines);
+        if (r.failed()) break;
+        lines = r.asParsed().remaining;
+        Header& h = r.asParsed().tree;
+        announcesBody = announcesBody || std::holds_alternative<ContentLength>(h) || std::holds_alternative<TransferEncoding>(h);
+        hs.push_back(std::move(h));
+      }
+    }
+    const CharStream end = detail::skipLws(lines);
     if (!atLineEnd(end)) return passFailure<char, std::string, Request>(CRLF()(end));
     CharStream cur = detail::skipLws(end.drop(2));
     std::optional<MessageBody> body;
-    if (hasBodyHeader(hs)) {
+    if (announcesBody) {
       auto rb = messageBody(hs)(cur);
       if (rb.failed()) return passFailure<char, MessageBody, Request>(std::move(rb));
       cur = detail::skipLws(rb.asParsed().remaining);

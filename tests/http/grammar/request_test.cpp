@@ -117,6 +117,32 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
   testing::forShapedTexts(line, 60000, same);
 }
 
+// A request reads lines that only the extension header can take in place,
+// and notes body headers as it goes: its headers and where it ends must be
+// those of the definition, charMany headerLine then CRLF.
+TEST(Requests, HeaderListAgreesWithItsDefinition) {
+  const auto lines = charMany(headerLine());
+  const auto same = [&](const std::string& headers) {
+    SCOPED_TRACE(parser::stringTextForm(headers));
+    const auto text = parser::annotateText("GET / HTTP/1.1\r\n" + headers);
+    const auto got = runCharParser(request(), text.stream());
+    const auto want = [&]() -> std::string {
+      const auto first = runCharParser(requestLine(), text.stream());
+      if (first.failed()) return "fails";
+      const auto list = runCharParser(lines, detail::skipLws(first.asParsed().remaining));
+      const auto end = detail::skipLws(list.asParsed().remaining).view().substr(0, 2);
+      return end == "\r\n" ? textForm(list.asParsed().tree) : "fails";
+    }();
+    ASSERT_EQ(got.parsed() ? textForm(got.asParsed().tree.headers) : "fails", want);
+  };
+  const std::vector<std::string> line = {"X-A: v\r\n", "X-A:\r\n", "x:  a  b \r\n", "X: a\r\n b\r\n",
+                                         "X: a\r\n \r\n b\r\n", "Host: h\r\n", "Accept: */*\r\n",
+                                         "Content-Type: a/b\r\n", "Accept-Charset: x\r\n", "Cache-Controlx: a\r\n",
+                                         "Age: 1x\r\n", "X : a\r\n", "X: a\x01\r\n", "X: a\n", " X: a\r\n",
+                                         "\xe9: a\r\n", "X-B: \"q\" (c)\r\n", ""};
+  testing::forShapedTexts({line, line, line, {"\r\n", "\r\n", " \r\n", ""}}, 4000, same);
+}
+
 // Header lines as the chains read them (no line end).
 TEST(HeaderChains, OrderAndFallBack) {
   checkRows({
