@@ -4,23 +4,6 @@
 
 namespace zubrell::text {
 
-char32_t upperCase(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c >= 224 && c <= 254 && c != 247) return c - 32;
-  if (c == 255) return 376;
-  if (c == 181) return 924;
-  return c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && upperCase(static_cast<unsigned char>(a[i])) != upperCase(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 std::string truncateText(std::int32_t n, std::string_view s) {
   const std::size_t k = n <= 0 ? 0 : static_cast<std::size_t>(n);
   if (s.size() <= k) return std::string(s);

@@ -107,6 +107,7 @@ namespace detail {
 // HT are taken; when none follows, nothing is taken (not even the CR LF).
 inline CharStream skipLws(const CharStream& s) {
   const std::size_t n = s.size();
+  if (n == 0 || (s[0] != ' ' && s[0] != '\t' && s[0] != '\r')) return s;  // the common case: nothing to skip
   std::size_t k = (n >= 2 && s[0] == '\r' && s[1] == '\n') ? 2 : 0;
   std::size_t j = k;
   while (j < n && (s[j] == ' ' || s[j] == '\t')) ++j;
@@ -150,6 +151,7 @@ struct ScanText {
   // Where skipLws leaves the stream that starts at i.
   std::size_t lwsEnd(std::size_t i) const {
     const std::size_t n = v.size();
+    if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
     const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
     std::size_t j = k;
     while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
@@ -157,6 +159,18 @@ struct ScanText {
   }
   std::string text(std::size_t from, std::size_t to) const { return std::string(v.substr(from, to - from)); }
 };
+
+// The number of commas before the first CR or LF of v, looking at most 4096
+// characters ahead: a list read there has about one item more, which sizes
+// it. The bound keeps the look ahead from costing more than the list.
+inline std::size_t commasInLine(std::string_view v) {
+  std::size_t k = 0;
+  for (const char c : v.substr(0, 4096)) {
+    if (c == '\r' || c == '\n') break;
+    k += c == ',';
+  }
+  return k;
+}
 
 // A rule that runs scan (stream, definition) in the fast pass and the
 // definition in the diagnostic pass.
@@ -279,6 +293,7 @@ CharParser<parser::List<V>> commaList(std::optional<std::int32_t> minimum, std::
   using L = parser::List<V>;
   return CharParser<L>::make([minimum, maximum, element = std::move(element)](const CharStream& s) {
     L items;
+    items.reserve(detail::commasInLine(s.view()) + 1);
     CharStream cur = detail::skipLws(s);
     auto readItem = [&] {
       auto r = element(cur);

@@ -277,24 +277,13 @@ CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
       std::in_place_index<0>, parser::Parsed<char, std::vector<std::string>>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(parts)});
 }
 
-// The number of commas before the end of the line: at most one item more
-// than that is read, which sizes the list.
-std::size_t commasInLine(std::string_view v) {
-  std::size_t k = 0;
-  for (const char c : v) {
-    if (c == '\r' || c == '\n') break;
-    k += c == ',';
-  }
-  return k;
-}
-
 // commaList over lwsSeq (mediaRange, optional acceptParams), the element
 // rules run through their scans: the same steps and skips as the
 // definition, without the parsers between them.
 CharResult<AcceptItems> scanAcceptValue(const CharStream& s, const CharParser<AcceptItems>&) {
   const Text t{s.view()};
   AcceptItems items;
-  items.reserve(commasInLine(t.v) + 1);
+  items.reserve(detail::commasInLine(t.v) + 1);
   std::size_t cur = t.lwsEnd(0);
   auto readItem = [&] {
     auto range = scanMediaRange(s.drop(cur), detail::mediaRangeDefinition());
