@@ -17,10 +17,11 @@ namespace detail {
 
 void LineIndex::build(std::string_view text, Position startAt) {
   start = startAt;
-  lineStarts.assign(1, 0);
   // Room for a line per 32 characters up front: a request text of a few
   // lines then fills its index without regrowing it.
+  lineStarts.clear();
   lineStarts.reserve(std::min<std::size_t>(text.size() / 32 + 2, 4096));
+  lineStarts.push_back(0);
   blockLine.assign(text.size() / 64 + 1, 0);
   // Line feeds are found with memchr; each block of 64 characters records
   // the line it starts in.
