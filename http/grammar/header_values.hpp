@@ -35,12 +35,33 @@ namespace zubrell::http {
 
 // --- shared rules ------------------------------------------------------------
 
-// "*" giving Star, else A giving Specific of its value (the star is tried
-// first). Neither alternative reads white space after itself.
+namespace detail {
+// The combinator definition of starOr.
 template <class V>
-CharParser<StarOr<V>> starOr(CharParser<V> a) {
+CharParser<StarOr<V>> starOrDefinition(CharParser<V> a) {
   return charOrElse(parser::thenReturn(charSymbol('*'), StarOr<V>(Star{})),
                     parser::mapValue(std::move(a), [](V&& v) { return StarOr<V>(Specific<V>{std::move(v)}); }));
+}
+}  // namespace detail
+
+// "*" giving Star, else A giving Specific of its value (the star is tried
+// first). Neither alternative reads white space after itself. In the fast
+// pass the two alternatives are run without the parsers around them; where
+// both fail, the failure is the star's (no error tree in that pass).
+template <class V>
+CharParser<StarOr<V>> starOr(CharParser<V> a) {
+  using R = CharResult<StarOr<V>>;
+  auto definition = detail::starOrDefinition(a);
+  return CharParser<StarOr<V>>::make([a = std::move(a), definition = std::move(definition)](const CharStream& s) {
+    if (parser::errorsWanted()) return definition(s);
+    if (!s.empty() && s.first() == '*')
+      return R(std::in_place_index<0>, parser::Parsed<char, StarOr<V>>{s.rest(), std::nullopt, StarOr<V>(Star{})});
+    auto r = a(s);
+    if (r.failed()) return R(parser::Failed<char>{s, s.firstPosition(), parser::ParseError()});
+    return R(std::in_place_index<0>,
+             parser::Parsed<char, StarOr<V>>{r.asParsed().remaining, std::nullopt,
+                                             StarOr<V>(Specific<V>{std::move(r.asParsed().tree)})});
+  });
 }
 
 // optional CI "W/", then quotedString; gives EntityTag (weak, tag with quotes).

@@ -211,5 +211,17 @@ TEST(HeaderValues, ProductsAndCommentsScanAgreesWithItsDefinition) {
                           40000, 10, same);
 }
 
+// starOr runs its alternatives directly in the fast pass.
+TEST(HeaderValues, StarOrAgreesWithItsDefinition) {
+  static const auto tokens = starOr(commaList1(token()));
+  static const auto tokensDefinition = detail::starOrDefinition(commaList1(token()));
+  static const auto quoted = starOr(quotedString());
+  static const auto quotedDefinition = detail::starOrDefinition(quotedString());
+  testing::forAllTexts({"*", "a", "\"", ",", " ", "\r\n ", "\x01", "-"}, 5, [](const std::string& in) {
+    testing::expectSameAsDefinition(tokens, tokensDefinition, in);
+    testing::expectSameAsDefinition(quoted, quotedDefinition, in);
+  });
+}
+
 }  // namespace
 }  // namespace zubrell::http
