@@ -220,10 +220,10 @@ const CharParser<Header>& responseSideHeader() {
   return p;
 }
 
-// Whether the text before the first colon of v names a typed production of
-// the request side; where it does not, only the extension header can take
-// the line.
-bool namesRequestSideProduction(std::string_view v) {
+// The typed production of the request side that the text before the first
+// colon of v names, or null; where there is none, only the extension header
+// can take the line.
+const CharParser<Header>* requestSideProduction(std::string_view v) {
   static const auto entries = [] {
     std::vector<ChainEntry> all;
     for (auto part : {generalEntries(), requestEntries(), entityEntries()}) all.insert(all.end(), part.begin(), part.end());
@@ -232,8 +232,8 @@ bool namesRequestSideProduction(std::string_view v) {
   static const Candidates candidates = candidatesByLength(entries);
   const std::size_t length = nameLength(v);
   for (const std::size_t i : candidates[length])
-    if (!entries[i].name.empty() && named(entries[i], v, length)) return true;
-  return false;
+    if (!entries[i].name.empty() && named(entries[i], v, length)) return &entries[i].production();
+  return nullptr;
 }
 
 // Whether s starts with CR LF, where CRLF() matches.
@@ -635,33 +635,39 @@ const CharParser<Request>& request() {
     auto rl = requestLine()(s);
     if (rl.failed()) return passFailure<char, RequestLine, Request>(std::move(rl));
     // charMany headerLine, every attempt without error trees (the failure
-    // that ends the list is dropped). A line that only the extension header
-    // can take is read in place into the list; whether a header announces
-    // a body is noted as the headers are read.
+    // that ends the list is dropped). An extension header is read in place
+    // into the list; whether a header announces a body is noted as the
+    // headers are read.
     CharStream lines = detail::skipLws(rl.asParsed().remaining);
     std::vector<Header> hs;
     hs.reserve(headerLinesAhead(lines));
     bool announcesBody = false;
     {
       parser::detail::FastPassScope quiet;
+      // headerLine as the chains dispatch it: the production named before
+      // the colon, else the extension header, then the line end.
       for (;;) {
         const auto v = lines.view();
-        if (!namesRequestSideProduction(v)) {
-          const std::size_t k = extensionNameLength(v);
-          if (k == 0) break;
-          auto [value, rest] = readExtensionValue(lines, k);
-          const CharStream end = detail::skipLws(rest);
-          if (!atLineEnd(end)) break;
-          hs.emplace_back(std::in_place_type<ExtensionHeader>, std::string(v.substr(0, k)), std::move(value));
-          lines = detail::skipLws(end.drop(2));
-          continue;
+        if (const auto* production = requestSideProduction(v)) {
+          auto r = (*production)(lines);
+          if (r.parsed()) {
+            const CharStream end = detail::skipLws(r.asParsed().remaining);
+            if (!atLineEnd(end)) break;
+            Header& h = r.asParsed().tree;
+            announcesBody =
+                announcesBody || std::holds_alternative<ContentLength>(h) || std::holds_alternative<TransferEncoding>(h);
+            hs.push_back(std::move(h));
+            lines = detail::skipLws(end.drop(2));
+            continue;
+          }
         }
-        auto r = headerLine()(lines);
-        if (r.failed()) break;
-        lines = r.asParsed().remaining;
-        Header& h = r.asParsed().tree;
-        announcesBody = announcesBody || std::holds_alternative<ContentLength>(h) || std::holds_alternative<TransferEncoding>(h);
-        hs.push_back(std::move(h));
+        const std::size_t k = extensionNameLength(v);
+        if (k == 0) break;
+        auto [value, rest] = readExtensionValue(lines, k);
+        const CharStream end = detail::skipLws(rest);
+        if (!atLineEnd(end)) break;
+        hs.emplace_back(std::in_place_type<ExtensionHeader>, std::string(v.substr(0, k)), std::move(value));
+        lines = detail::skipLws(end.drop(2));
       }
     }
     const CharStream end = detail::skipLws(lines);

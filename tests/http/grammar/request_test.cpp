@@ -126,20 +126,22 @@ TEST(Requests, HeaderListAgreesWithItsDefinition) {
     SCOPED_TRACE(parser::stringTextForm(headers));
     const auto text = parser::annotateText("GET / HTTP/1.1\r\n" + headers);
     const auto got = runCharParser(request(), text.stream());
+    const auto failsAt = [](const CharStream& leftover) { return "fails at " + std::to_string(leftover.offset()); };
     const auto want = [&]() -> std::string {
       const auto first = runCharParser(requestLine(), text.stream());
-      if (first.failed()) return "fails";
+      if (first.failed()) return failsAt(first.asFailed().leftover);
       const auto list = runCharParser(lines, detail::skipLws(first.asParsed().remaining));
-      const auto end = detail::skipLws(list.asParsed().remaining).view().substr(0, 2);
-      return end == "\r\n" ? textForm(list.asParsed().tree) : "fails";
+      const auto end = runCharParser(CRLF(), detail::skipLws(list.asParsed().remaining));
+      return end.parsed() ? textForm(list.asParsed().tree) : failsAt(end.asFailed().leftover);
     }();
-    ASSERT_EQ(got.parsed() ? textForm(got.asParsed().tree.headers) : "fails", want);
+    ASSERT_EQ(got.parsed() ? textForm(got.asParsed().tree.headers) : failsAt(got.asFailed().leftover), want);
   };
   const std::vector<std::string> line = {"X-A: v\r\n", "X-A:\r\n", "x:  a  b \r\n", "X: a\r\n b\r\n",
                                          "X: a\r\n \r\n b\r\n", "Host: h\r\n", "Accept: */*\r\n",
                                          "Content-Type: a/b\r\n", "Accept-Charset: x\r\n", "Cache-Controlx: a\r\n",
                                          "Age: 1x\r\n", "X : a\r\n", "X: a\x01\r\n", "X: a\n", " X: a\r\n",
-                                         "\xe9: a\r\n", "X-B: \"q\" (c)\r\n", ""};
+                                         "\xe9: a\r\n", "X-B: \"q\" (c)\r\n", "Content-Length: abc\r\n",
+                                         "Host: a b\r\n", "host:\r\n", ""};
   testing::forShapedTexts({line, line, line, {"\r\n", "\r\n", " \r\n", ""}}, 4000, same);
 }
 
