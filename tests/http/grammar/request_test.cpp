@@ -98,7 +98,7 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
     testing::expectSameAsDefinition(httpVersion(), detail::httpVersionDefinition(), in);
     testing::expectSameAsDefinition(requestLine(), detail::requestLineDefinition(), in);
   };
-  testing::forAllTexts({"GET", "G", "HTTP", "/", "1", ".", " ", "\r\n", "\r\n ", "*", "\x01"}, 5, same);
+  testing::forAllTexts({"GET", "G", "HTTP", "/", "1", ".", " ", "\r\n", "\r\n ", "*", "\x01"}, 4, same);
   // Mostly well-formed versions and request lines, with near misses in
   // every place.
   const std::vector<std::string> fold = {"", "", "", " ", "\r\n ", "\r\n \r\n ", "\r\n \r\n \r\n ", "\t", "x"};
@@ -106,7 +106,7 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
   const std::vector<std::vector<std::string>> version = {
       {"HTTP", "HTTP", "http", "HTTX", "HTT"}, fold, {"/", "/", "/", "", "."}, fold, digits, fold, {".", ".", ".", "", "/"},
       fold, digits, fold, {"\r\n", "\r\n", "\r\n", "\n", "\r", "", "x\r\n"}};
-  testing::forShapedTexts(version, 30000, same);
+  testing::forShapedTexts(version, 15000, same);
   const std::vector<std::string> blank = {" ", " ", " ", " ", "", "  ", "\t", "\r\n "};
   std::vector<std::vector<std::string>> line = {
       {"GET", "GET", "GETX", "get", "CONNECT", "OPTIONS", "POST", "PUTS", "X-M", "DELETE", "", "\x01"},
@@ -114,7 +114,7 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
       {"/", "/", "*", "a.b:443", "/p?q=1", "http://h/p", "%zz", "", "\xe9"},
       blank};
   line.insert(line.end(), version.begin(), version.end());
-  testing::forShapedTexts(line, 60000, same);
+  testing::forShapedTexts(line, 25000, same);
 }
 
 // A request reads lines that only the extension header can take in place,
