@@ -22,7 +22,8 @@
 //     folded values (Folded<R, F>);
 //   - every other field (text, numbers, dates, the URI values, and lists,
 //     optionals, pairs and StarOr made of these only) arrives unchanged, as
-//     a const reference into the folded value.
+//     a const reference into the folded value; a URI that the model keeps
+//     in a box arrives as a reference to the URI in it.
 // A slot function may take any parameter types these convert to, e.g. a
 // generic lambda [](const auto& items) { ... }.
 //
@@ -124,9 +125,22 @@ struct FoldedShape<R, std::variant<Star, Specific<X>>> {
 template <class R, class F>
 using Folded = typename detail::FoldedOf<R, F>::type;
 
+// A field kept in a box (to keep its constructor small) reaches a slot as
+// the value in the box: Unboxed<F> is that value's type, or F itself.
+template <class F>
+struct UnboxedOf {
+  using type = F;
+};
+template <class T>
+struct UnboxedOf<uri::Box<T>> {
+  using type = T;
+};
+template <class F>
+using Unboxed = typename UnboxedOf<F>::type;
+
 // A slot's parameter for a field of type F.
 template <class R, class F>
-using SlotArgument = std::conditional_t<holdsModel<F>, Folded<R, F>, const F&>;
+using SlotArgument = std::conditional_t<holdsModel<F>, Folded<R, F>, const Unboxed<F>&>;
 
 namespace detail {
 

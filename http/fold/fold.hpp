@@ -76,7 +76,9 @@ Folded<R, std::pair<A, B>> foldShape(const CataAlg<R>& alg, const std::pair<A, B
 // reference; folded ones as a new value of type Folded<R, F>.
 template <class R, class F>
 decltype(auto) foldField(const CataAlg<R>& alg, const F& field) {
-  if constexpr (!holdsModel<F>) {
+  if constexpr (!holdsModel<F> && !std::is_same_v<Unboxed<F>, F>) {
+    return (*field);
+  } else if constexpr (!holdsModel<F>) {
     return (field);
   } else if constexpr (isModelType<F>) {
     return fold(alg, field);

@@ -221,7 +221,7 @@
   C(Header, ContentLanguage, ContentLanguage, 11,                                   \
     (languagetags, std::vector<LanguageTag>))                                       \
   C(Header, ContentLength, ContentLength, 12, (length, mpz_class))                  \
-  C(Header, ContentLocation, ContentLocation, 13, (location, uri::Uri))             \
+  C(Header, ContentLocation, ContentLocation, 13, (location, uri::Box<uri::Uri>))   \
   C0(Header, ContentMD5, ContentMD5, 14)                                            \
   C(Header, ContentRange, ContentRange, 15, (unit, std::string),                    \
     (range, StarOr<std::pair<mpz_class, mpz_class>>),                               \
@@ -239,13 +239,13 @@
   C(Header, IfRange, IfRange, 26, (value, IfRangeValue))                            \
   C(Header, IfUnmodifiedSince, IfUnmodifiedSince, 27, (date, CalendarTime))         \
   C(Header, LastModified, LastModified, 28, (date, CalendarTime))                   \
-  C(Header, Location, Location, 29, (location, uri::Uri))                           \
+  C(Header, Location, Location, 29, (location, uri::Box<uri::Uri>))                 \
   C(Header, MaxForwards, MaxForwards, 30, (count, mpz_class))                       \
   C(Header, Pragma, Pragma, 31, (directives, std::vector<PragmaDirective>))         \
   C0(Header, ProxyAuthenticate, ProxyAuthenticate, 32)                              \
   C0(Header, ProxyAuthorization, ProxyAuthorization, 33)                            \
   C(Header, Range, Range, 34, (ranges, ByteRangesSpecifier))                        \
-  C(Header, Referer, Referer, 35, (location, uri::Uri))                             \
+  C(Header, Referer, Referer, 35, (location, uri::Box<uri::Uri>))                   \
   C(Header, RetryAfter, RetryAfter, 36, (value, RetryAfterValue))                   \
   C(Header, Server, Server, 37, (products, std::vector<std::string>))               \
   C(Header, TE, TE, 38, (codings, std::vector<TCoding>))                            \

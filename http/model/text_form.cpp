@@ -138,6 +138,9 @@ void appendTextForm(std::string& out, int precedence, const uri::UriReference& v
 void appendTextForm(std::string& out, int precedence, const uri::Uri& v) {
   out += uri::showUri(precedence, v);
 }
+void appendTextForm(std::string& out, int precedence, const uri::Box<uri::Uri>& v) {
+  appendTextForm(out, precedence, *v);
+}
 void appendTextForm(std::string& out, int precedence, const uri::UriAuthority& v) {
   out += uri::showUriAuthority(precedence, v);
 }

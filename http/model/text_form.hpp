@@ -41,6 +41,8 @@ void appendTextForm(std::string& out, int precedence, const CalendarTime& t);
 // The URI values inside the model, by the URI library's own forms.
 void appendTextForm(std::string& out, int precedence, const uri::UriReference& v);
 void appendTextForm(std::string& out, int precedence, const uri::Uri& v);
+// A boxed field reads as the value in its box.
+void appendTextForm(std::string& out, int precedence, const uri::Box<uri::Uri>& v);
 void appendTextForm(std::string& out, int precedence, const uri::UriAuthority& v);
 void appendTextForm(std::string& out, int precedence, const uri::HostPort& v);
 
