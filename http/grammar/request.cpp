@@ -666,7 +666,7 @@ const CharParser<Request>& request() {
         auto [value, rest] = readExtensionValue(lines, k);
         const CharStream end = detail::skipLws(rest);
         if (!atLineEnd(end)) break;
-        hs.emplace_back(std::in_place_type<ExtensionHeader>, std::string(v.substr(0, k)), std::move(value));
+        hs.push_back(ExtensionHeader{std::string(v.substr(0, k)), std::move(value)});
         lines = detail::skipLws(end.drop(2));
       }
     }
