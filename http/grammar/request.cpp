@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -115,11 +116,16 @@ CharParser<Header> chain(std::vector<ChainEntry> entries) {
   return dispatch(std::move(entries), charChoice(std::move(ps)));
 }
 
-// orElse over the chains, dispatched as one.
-CharParser<Header> chains(std::vector<std::vector<ChainEntry>> parts, CharParser<Header> full) {
+// The entries of the chains, one after another in their order.
+std::vector<ChainEntry> concatenated(std::vector<std::vector<ChainEntry>> parts) {
   std::vector<ChainEntry> all;
   for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return dispatch(std::move(all), std::move(full));
+  return all;
+}
+
+// orElse over the chains, dispatched as one.
+CharParser<Header> chains(std::vector<std::vector<ChainEntry>> parts, CharParser<Header> full) {
+  return dispatch(concatenated(std::move(parts)), std::move(full));
 }
 
 // An estimate of the number of header lines at the start of s, to allocate
@@ -129,14 +135,14 @@ CharParser<Header> chains(std::vector<std::vector<ChainEntry>> parts, CharParser
 // ends the header lines. The value decides only the list's first capacity.
 std::size_t headerLinesAhead(const CharStream& s) {
   const auto v = s.view();
+  const detail::ScanText t{v};
   const std::size_t n = v.size();
   std::size_t count = 0;
   std::size_t i = 0;
   while (i < n) {
     std::size_t j = i;
     while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
-    std::size_t k = j;
-    while (k < n && detail::isTokenChar(v[k])) ++k;
+    const std::size_t k = t.tokenEnd(j);
     if (k > j && k < n && v[k] == ':')
       ++count;
     else if (j == i)
@@ -224,11 +230,7 @@ const CharParser<Header>& responseSideHeader() {
 // colon of v names, or null; where there is none, only the extension header
 // can take the line.
 const CharParser<Header>* requestSideProduction(std::string_view v) {
-  static const auto entries = [] {
-    std::vector<ChainEntry> all;
-    for (auto part : {generalEntries(), requestEntries(), entityEntries()}) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  }();
+  static const auto entries = concatenated({generalEntries(), requestEntries(), entityEntries()});
   static const Candidates candidates = candidatesByLength(entries);
   const std::size_t length = nameLength(v);
   for (const std::size_t i : candidates[length])
@@ -236,8 +238,14 @@ const CharParser<Header>* requestSideProduction(std::string_view v) {
   return nullptr;
 }
 
-// Whether s starts with CR LF, where CRLF() matches.
-bool atLineEnd(const CharStream& s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
+// lwsBind CRLF (_ -> ...) after the end of a line's value: the stream after
+// the optional lws, CR LF and the optional lws, or nothing where CRLF()
+// fails (on detail::skipLws(s)).
+std::optional<CharStream> afterLineEnd(const CharStream& s) {
+  const CharStream end = detail::skipLws(s);
+  if (end.size() < 2 || end[0] != '\r' || end[1] != '\n') return std::nullopt;
+  return detail::skipLws(end.drop(2));
+}
 
 // lwsSeq (h, _ -> h) header CRLF: the header, an optional lws, CR LF and
 // an optional lws; written out so that the header value is moved once.
@@ -245,9 +253,9 @@ CharParser<Header> headerThenLineEnd(CharParser<Header> header) {
   return CharParser<Header>::make([header = std::move(header)](const CharStream& s) {
     auto r = header(s);
     if (r.failed()) return r;
-    const CharStream end = detail::skipLws(r.asParsed().remaining);
-    if (!atLineEnd(end)) return passFailure<char, std::string, Header>(CRLF()(end));
-    r.asParsed().remaining = detail::skipLws(end.drop(2));
+    const auto next = afterLineEnd(r.asParsed().remaining);
+    if (!next) return passFailure<char, std::string, Header>(CRLF()(detail::skipLws(r.asParsed().remaining)));
+    r.asParsed().remaining = *next;
     r.asParsed().matchat = std::nullopt;
     return r;
   });
@@ -291,12 +299,7 @@ std::pair<std::string, CharStream> readFieldValue(const CharStream& s) {
     const auto c = static_cast<unsigned char>(v[i]);
     return c >= 32 && c != 127 && c != ' ';
   };
-  auto skipOptionalLws = [&](std::size_t i) {
-    std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
-    std::size_t j = k;
-    while (spOrHt(j)) ++j;
-    return j == k ? i : j;
-  };
+  auto skipOptionalLws = [t = detail::ScanText{v}](std::size_t i) { return t.lwsEnd(i); };
   // The characters kept form runs of the text, v[from, i); a run is
   // appended only where characters are dropped or replaced, so a value
   // without such places is copied once.
@@ -338,8 +341,7 @@ std::pair<std::string, CharStream> readExtensionValue(const CharStream& s, std::
 // The length of the name before the colon that an extension header starts
 // with, or 0 where none does.
 std::size_t extensionNameLength(std::string_view v) {
-  std::size_t k = 0;
-  while (k < v.size() && detail::isTokenChar(v[k])) ++k;
+  const std::size_t k = detail::ScanText{v}.tokenEnd(0);
   return k > 0 && k < v.size() && v[k] == ':' ? k : 0;
 }
 
@@ -373,8 +375,7 @@ const CharParser<Header>& extensionHeader() {
     if (v.empty()) return Result<Header>(Failed<char>{s, std::nullopt, {}});
     const std::size_t k = extensionNameLength(v);
     if (k == 0) {
-      std::size_t t = 0;
-      while (t < v.size() && detail::isTokenChar(v[t])) ++t;
+      const std::size_t t = detail::ScanText{v}.tokenEnd(0);
       if (t == 0) return Result<Header>(Failed<char>{s.rest(), std::nullopt, {}});
       const CharStream colon = s.drop(t);
       return Result<Header>(Failed<char>{colon, colon.firstPosition(), {}});
@@ -516,10 +517,14 @@ const CharParser<RequestLine>& requestLine() {
 
 // --- bodies --------------------------------------------------------------------
 
+namespace {
+bool isBodyHeader(const Header& h) {
+  return std::holds_alternative<ContentLength>(h) || std::holds_alternative<TransferEncoding>(h);
+}
+}  // namespace
+
 bool hasBodyHeader(const std::vector<Header>& headers) {
-  return std::any_of(headers.begin(), headers.end(), [](const Header& h) {
-    return std::holds_alternative<ContentLength>(h) || std::holds_alternative<TransferEncoding>(h);
-  });
+  return std::any_of(headers.begin(), headers.end(), isBodyHeader);
 }
 
 const CharParser<MessageBody>& messageBody(const std::vector<Header>& headers) {
@@ -651,28 +656,27 @@ const CharParser<Request>& request() {
         if (const auto* production = requestSideProduction(v)) {
           auto r = (*production)(lines);
           if (r.parsed()) {
-            const CharStream end = detail::skipLws(r.asParsed().remaining);
-            if (!atLineEnd(end)) break;
+            const auto next = afterLineEnd(r.asParsed().remaining);
+            if (!next) break;
             Header& h = r.asParsed().tree;
-            announcesBody =
-                announcesBody || std::holds_alternative<ContentLength>(h) || std::holds_alternative<TransferEncoding>(h);
+            announcesBody = announcesBody || isBodyHeader(h);
             hs.push_back(std::move(h));
-            lines = detail::skipLws(end.drop(2));
+            lines = *next;
             continue;
           }
         }
         const std::size_t k = extensionNameLength(v);
         if (k == 0) break;
         auto [value, rest] = readExtensionValue(lines, k);
-        const CharStream end = detail::skipLws(rest);
-        if (!atLineEnd(end)) break;
+        const auto next = afterLineEnd(rest);
+        if (!next) break;
         hs.push_back(ExtensionHeader{std::string(v.substr(0, k)), std::move(value)});
-        lines = detail::skipLws(end.drop(2));
+        lines = *next;
       }
     }
-    const CharStream end = detail::skipLws(lines);
-    if (!atLineEnd(end)) return passFailure<char, std::string, Request>(CRLF()(end));
-    CharStream cur = detail::skipLws(end.drop(2));
+    const auto afterHeaders = afterLineEnd(lines);
+    if (!afterHeaders) return passFailure<char, std::string, Request>(CRLF()(detail::skipLws(lines)));
+    CharStream cur = *afterHeaders;
     std::optional<MessageBody> body;
     if (announcesBody) {
       auto rb = messageBody(hs)(cur);
