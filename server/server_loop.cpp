@@ -45,14 +45,15 @@ Socket listenerSocket(std::uint16_t port) {
   if (rc != 0) throw IoError(std::string("getaddrinfo: ") + ::gai_strerror(rc));
   if (!found.list) throw ProgramError("getaddrinfo: no address to listen on for port " + service);
 
+  // Each failing step names the port, as in "bind to port 80: Permission denied".
+  auto failed = [&](const char* step) { return IoError(systemErrorText((step + service).c_str())); };
   const addrinfo& a = *found.list;
   Socket s(::socket(a.ai_family, a.ai_socktype, a.ai_protocol));
-  if (!s.isOpen()) throw IoError(systemErrorText("socket"));
+  if (!s.isOpen()) throw failed("socket for port ");
   const int on = 1;
-  if (::setsockopt(s.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
-    throw IoError(systemErrorText("setsockopt"));
-  if (::bind(s.fd(), a.ai_addr, a.ai_addrlen) != 0) throw IoError(systemErrorText("bind"));
-  if (::listen(s.fd(), listenBacklog) != 0) throw IoError(systemErrorText("listen"));
+  if (::setsockopt(s.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) throw failed("setsockopt on port ");
+  if (::bind(s.fd(), a.ai_addr, a.ai_addrlen) != 0) throw failed("bind to port ");
+  if (::listen(s.fd(), listenBacklog) != 0) throw failed("listen on port ");
   return s;
 }
 

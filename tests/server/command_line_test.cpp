@@ -128,7 +128,7 @@ TEST(CommandLine, NoArgumentsListenOnPort80) {
     // Port 80 is taken or not ours to bind here: the bind error ends the run.
     EXPECT_EQ(status, 1);
     EXPECT_EQ(child.out(), bannerText);
-    EXPECT_EQ(child.err().rfind("zubrell: bind: ", 0), 0u) << child.err();
+    EXPECT_EQ(child.err().rfind("zubrell: bind to port 80: ", 0), 0u) << child.err();
   }
 }
 
@@ -140,7 +140,7 @@ TEST(CommandLine, AListenerErrorEndsWithStatus1AlsoUnderThePortHandler) {
     Child child({option, port});
     EXPECT_EQ(child.waitExit(), 1);
     EXPECT_EQ(child.out(), bannerText);
-    EXPECT_EQ(child.err(), "zubrell: bind: Address already in use\n");
+    EXPECT_EQ(child.err(), "zubrell: bind to port " + port + ": Address already in use\n");
   }
   ::close(holder);
 }
