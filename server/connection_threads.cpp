@@ -14,7 +14,8 @@ void ConnectionThreads::start(Task task) {
       Waiting* w = idle_.back();
       idle_.pop_back();
       w->task = std::move(task);
-      hold.unlock();
+      // Woken under the lock: once it is released, the waiting thread may
+      // run the task, go idle, time out and end, taking its slot with it.
       w->wake.notify_one();
       return;
     }

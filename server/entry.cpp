@@ -22,6 +22,9 @@ extern "C" void onInterrupt(int) { ::_exit(interruptStatus); }
 void installSignalHandlers() {
   // A peer that has gone away must not end the process when it is written to.
   ::signal(SIGPIPE, SIG_IGN);
+  // A log that reaches the file size limit is a failing write, reported and
+  // ending the program like any other output error.
+  ::signal(SIGXFSZ, SIG_IGN);
   struct sigaction sa {};
   sa.sa_handler = onInterrupt;
   sigemptyset(&sa.sa_mask);

@@ -37,6 +37,26 @@ bool stdoutKeepsWritesWhole() {
   return whole;
 }
 
+// Whether standard error is the very file standard output is (as with
+// "> log 2>&1"): an error line must then not cut into a log line that goes
+// out in several pieces.
+bool stderrIsStdout() {
+  static const bool same = [] {
+    struct stat out {}, err {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
+  }();
+  return same;
+}
+
+// Keeps error lines whole among themselves when standard error is a file
+// of its own. A stalled standard error then holds up only the threads that
+// report an error, never the log.
+std::mutex& errorLock() {
+  static std::mutex m;
+  return m;
+}
+
 std::string& nameSlot() {
   static std::string name = "zubrell";
   return name;
@@ -55,6 +75,17 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
+// Writes the line on the descriptor, which is standard output's file, with
+// the output lock held as the line needs it.
+bool writeLogLine(int fd, std::string_view line) {
+  if (stdoutKeepsWritesWhole() || line.size() <= PIPE_BUF) {
+    std::shared_lock<std::shared_mutex> hold(outputLock());
+    return writeAll(fd, line);
+  }
+  std::lock_guard<std::shared_mutex> hold(outputLock());
+  return writeAll(fd, line);
+}
+
 }  // namespace
 
 void msg(MsgKind, std::string_view text) {
@@ -62,15 +93,7 @@ void msg(MsgKind, std::string_view text) {
   line.reserve(text.size() + 1);
   line.append(text);
   line.push_back('\n');
-  bool written;
-  if (stdoutKeepsWritesWhole() || line.size() <= PIPE_BUF) {
-    std::shared_lock<std::shared_mutex> hold(outputLock());
-    written = writeAll(STDOUT_FILENO, line);
-  } else {
-    std::lock_guard<std::shared_mutex> hold(outputLock());
-    written = writeAll(STDOUT_FILENO, line);
-  }
-  if (!written) throw IoError(std::string("<stdout>: write: ") + std::strerror(errno));
+  if (!writeLogLine(STDOUT_FILENO, line)) throw IoError(std::string("<stdout>: write: ") + std::strerror(errno));
 }
 
 void setProgramName(std::string_view argv0) {
@@ -86,7 +109,11 @@ void reportError(std::string_view text) {
   line += ": ";
   line.append(text);
   line.push_back('\n');
-  std::lock_guard<std::shared_mutex> hold(outputLock());
+  if (stderrIsStdout()) {
+    writeLogLine(STDERR_FILENO, line);
+    return;
+  }
+  std::lock_guard<std::mutex> hold(errorLock());
   writeAll(STDERR_FILENO, line);
 }
 

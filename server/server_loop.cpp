@@ -129,7 +129,7 @@ bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string
   sendAll(connection.fd(), wireText(toSend));
   msg(MsgKind::Info, "Response sent");
   if (!saysClose(toSend)) return false;
-  connection.reset();
+  closeAfterAnswer(connection);
   msg(MsgKind::Info, "Connection closed.");
   return true;
 }
@@ -147,8 +147,12 @@ void handleConnection(Socket connection, PeerAddress peer, const RespondFn& resp
     for (const Request& request : received.requests)
       if (serveRequest(connection, peer, text, request, respond)) break;
   } catch (const std::exception& e) {
+    // The socket goes first: a thread that waits on a stalled standard
+    // error must not hold a descriptor the accept loop needs.
+    connection.reset();
     reportError(e.what());
   } catch (...) {
+    connection.reset();
     reportError("unknown error in a connection thread");
   }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "toolkit/program_error.hpp"
@@ -72,15 +73,52 @@ std::string recvAll(int socket) {
   }
 }
 
+namespace {
+
+// Room for what a peer sends after its text, which is never looked at.
+constexpr std::size_t discardSize = 16384;
+
+// One read of what is there, without waiting; false once the input has
+// ended (or failed, which a send then reports).
+bool discardSome(int socket) {
+  char discard[discardSize];
+  for (;;) {
+    const ssize_t n = ::recv(socket, discard, sizeof discard, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+  }
+}
+
+// Waits until the socket can take more, throwing away input meanwhile.
+void waitWritable(int socket, bool& inputOpen) {
+  for (;;) {
+    pollfd p{socket, static_cast<short>(POLLOUT | (inputOpen ? POLLIN : 0)), 0};
+    const int n = ::poll(&p, 1, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(systemErrorText("poll"));
+    }
+    if (p.revents & (POLLOUT | POLLERR | POLLHUP)) return;
+    if (p.revents & POLLIN) inputOpen = discardSome(socket);
+  }
+}
+
+}  // namespace
+
 void sendAll(int socket, const std::string& text) {
+  bool inputOpen = true;
   std::size_t at = 0;
   do {
     const std::size_t piece = std::min(maxReadSize, text.size() - at);
     std::size_t sent = 0;
     while (sent < piece) {
-      const ssize_t n = ::send(socket, text.data() + at + sent, piece - sent, MSG_NOSIGNAL);
+      const ssize_t n = ::send(socket, text.data() + at + sent, piece - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0) {
         if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          waitWritable(socket, inputOpen);
+          continue;
+        }
         throw IoError(systemErrorText("send"));
       }
       sent += static_cast<std::size_t>(n);
@@ -88,6 +126,23 @@ void sendAll(int socket, const std::string& text) {
     at += piece;
     if (piece < maxReadSize) break;
   } while (true);
+}
+
+void closeAfterAnswer(Socket& connection) {
+  const int socket = connection.fd();
+  if (::shutdown(socket, SHUT_WR) == 0) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(lingerTotalMillis);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd p{socket, POLLIN, 0};
+      const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, lingerIdleMillis)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || !discardSome(socket)) break;
+    }
+  }
+  connection.reset();
 }
 
 }  // namespace zubrell::server

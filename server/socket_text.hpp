@@ -58,7 +58,21 @@ std::string recvAll(int socket);
 
 // Sends the whole text in pieces of maxReadSize bytes, continuing partial
 // sends. Never raises SIGPIPE; a send error throws IoError.
+// The text received is complete before anything is sent, so whatever the
+// peer still sends is read and thrown away while a piece waits for room:
+// a peer that sends more than the buffers hold before it reads can never
+// leave both ends waiting on each other.
 void sendAll(int socket, const std::string& text);
+
+// The close after an answer. Closing with unread input resets the
+// connection, and the peer may then lose the answer it has not read yet.
+// So the sending side is shut down first, and what the peer still sends is
+// read and thrown away until its end of the stream, lingerIdleMillis without
+// data, or lingerTotalMillis in all, whichever comes first; then the socket
+// is closed. Errors on the way only end the wait.
+inline constexpr int lingerIdleMillis = 2000;
+inline constexpr int lingerTotalMillis = 10000;
+void closeAfterAnswer(Socket& connection);
 
 // "what: the system's error text" for the current errno.
 std::string systemErrorText(const char* what);

@@ -6,17 +6,20 @@ be up and answer the next client. Exit status 0 when every check passed.
 """
 
 import argparse
+import fcntl
 import os
 import re
+import resource
 import shutil
 import socket
 import struct
 import subprocess
 import sys
+import termios
 import threading
 import time
 
-from real_clients import Failure, Server, check_response, exchange
+from real_clients import Failure, Server, check_response, exchange, free_port, taken_port, START_TRIES
 
 GET = b"GET /ok HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
 
@@ -93,10 +96,11 @@ def big_text(server, data):
     """A text far larger than one read. The server reads until the first read
     that comes back short and parses what it has: a text that arrives faster
     than it is read is parsed whole, one that the reader catches up with is
-    parsed cut short. A cut-short text is a bad request (no answer), or, since
-    a plain body is the rest of the text whatever its Content-Length says, an
-    answered request whose answer meets our unsent bytes and resets. Either
-    way the connection must end in the log and the server must go on."""
+    parsed cut short. A cut-short text is a bad request (no answer, and the
+    close over our unsent bytes may reset), or, since a plain body is the rest
+    of the text whatever its Content-Length says, an answered request, whose
+    answer must then arrive whole. Either way the connection must end in the
+    log and the server must go on."""
     closed_before = count(server, b"Connection closed.\n")
     try:
         raw = exchange(server.port, data, timeout=120)
@@ -117,6 +121,75 @@ def big_plain_body(server):
     body = b"b" * (64 * 1024 * 1024)
     head = b"POST /big HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % len(body)
     big_text(server, head + body)
+
+
+def upload_read_whole(port, body_size):
+    """One POST sent in a single sendall, then the answer read to its end."""
+    body = b"u" * body_size
+    data = b"POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % body_size + body
+    with socket.create_connection(("127.0.0.1", port), timeout=60) as s:
+        s.sendall(data)
+        out = b""
+        while True:
+            try:
+                piece = s.recv(65536)
+            except ConnectionResetError:
+                raise Failure("reset after %d bytes of the answer" % len(out))
+            if not piece:
+                break
+            out += piece
+    check_response(out)  # the whole body, as long as its Content-Length
+    return len(out)
+
+
+def uploads_answered_whole(server):
+    # The server answers what it read by the first short receive and then
+    # must not reset the connection over the upload it never read.
+    for size in (1024 * 1024, 16 * 1024 * 1024):
+        lengths = [upload_read_whole(server.port, size) for _ in range(20)]
+        print("   %d MiB: 20 of 20 answers whole, %d to %d bytes" % (size >> 20, min(lengths), max(lengths)))
+    still_answers(server)
+
+
+def sender_without_end(server):
+    # A client that never stops sending after its request still gets its
+    # answer, and its connection is closed after the bounded wait.
+    s = socket.create_connection(("127.0.0.1", server.port), timeout=60)
+    try:
+        s.sendall(GET)
+        time.sleep(0.3)  # the first receive ends short: the request alone
+        answer = []
+
+        def read():
+            out = b""
+            try:
+                while True:
+                    piece = s.recv(65536)
+                    if not piece:
+                        break
+                    out += piece
+            except OSError:
+                pass
+            answer.append(out)
+
+        reader = threading.Thread(target=read)
+        reader.start()
+        start = time.time()
+        chunk = b"x" * 65536
+        try:
+            while time.time() - start < 60:
+                s.sendall(chunk)
+        except OSError:
+            pass
+        waited = time.time() - start
+        reader.join(30)
+        check_response(answer[0] if answer else b"")
+        if waited >= 60:
+            raise Failure("still open after 60 s of sending")
+        print("   closed after %.1f s of sending" % waited)
+    finally:
+        s.close()
+    still_answers(server)
 
 
 def long_path(server):
@@ -169,12 +242,152 @@ def wrk_load(server):
         raise Failure("log shows %d responses, wrk %d (more than one per connection apart)" % (sent, done))
 
 
+# --- cases with a server of their own ---------------------------------------
+
+def own_server(binary, stdout, stderr, preexec_fn=None):
+    """The server started on a free port with the given output streams, once
+    it accepts connections; started anew when its port was taken meanwhile.
+    Gives the process and its port; stderr must be a pipe."""
+    for _ in range(START_TRIES):
+        port = free_port()
+        proc = subprocess.Popen([binary, "-p", str(port)], stdout=stdout, stderr=stderr,
+                                stdin=subprocess.DEVNULL, preexec_fn=preexec_fn)
+        deadline = time.time() + 10
+        while time.time() < deadline and proc.poll() is None:
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                return proc, port
+            except OSError:
+                time.sleep(0.05)
+        if proc.poll() is None:
+            proc.kill()
+            raise Failure("the server never accepted a connection")
+        err = proc.stderr.read()
+        if not taken_port(err):
+            raise Failure("the server exited with %s: %r" % (proc.returncode, err))
+    raise Failure("no free port in %d tries" % START_TRIES)
+
+
+def exit_status(proc, timeout=60):
+    try:
+        return proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise Failure("the server did not end")
+
+
+def keep_requesting(port, data, stop):
+    while not stop.is_set():
+        try:
+            exchange(port, data, timeout=10)
+        except OSError:
+            time.sleep(0.01)
+
+
+def log_reader_goes_away(binary, out_dir):
+    # Connection threads are busy parsing long requests when the log's
+    # reader dies; the main thread's next write fails and ends the program:
+    # with status 1 and its error line, never a crash.
+    accept_lines = b"".join(b"Accept: text/html;q=0.%d\r\n" % (i % 10) for i in range(20000))
+    data = b"GET /a HTTP/1.1\r\nHost: a\r\n" + accept_lines + b"\r\n"
+    for run in range(5):
+        fifo = os.path.join(out_dir, "log-fifo-%d" % run)
+        if os.path.exists(fifo):
+            os.unlink(fifo)
+        os.mkfifo(fifo)
+        reader = subprocess.Popen(["cat", fifo], stdout=subprocess.DEVNULL)
+        with open(fifo, "wb") as log:
+            proc, port = own_server(binary, log, subprocess.PIPE)
+        stop = threading.Event()
+        clients = [threading.Thread(target=keep_requesting, args=(port, data, stop)) for _ in range(8)]
+        for c in clients:
+            c.start()
+        time.sleep(1)
+        reader.kill()
+        reader.wait()
+        status = exit_status(proc)
+        stop.set()
+        for c in clients:
+            c.join()
+        err = proc.stderr.read().decode("latin-1")
+        os.unlink(fifo)
+        if status != 1 or "zubrell: <stdout>: write: Broken pipe\n" not in err:
+            raise Failure("run %d: status %s, stderr %r" % (run + 1, status, err[-500:]))
+    print("   5 of 5 runs: status 1 with the error line")
+
+
+def pipe_bytes(fd):
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def unread_stderr(binary, out_dir):
+    # Clients that reset before their answer make the connection threads
+    # report errors into a standard error nobody reads, until its pipe is
+    # full. The log and the answers to other clients must go on.
+    with open(os.path.join(out_dir, "unread-stderr.log"), "wb") as log:
+        proc, port = own_server(binary, log, subprocess.PIPE)
+    try:
+        for _ in range(3000):
+            s = socket.create_connection(("127.0.0.1", port), timeout=30)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            s.sendall(GET)
+            s.close()
+        deadline = time.time() + 30
+        while pipe_bytes(proc.stderr.fileno()) < 60000 and time.time() < deadline:
+            time.sleep(0.05)
+        held = pipe_bytes(proc.stderr.fileno())
+        if held < 60000:
+            raise Failure("standard error holds only %d bytes; the case needs it full" % held)
+        page = check_response(exchange(port, GET, timeout=30))
+        if "Parsed OK, valid." not in page:
+            raise Failure("no report page")
+        print("   answered with %d bytes waiting in standard error" % held)
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+def full_log_file(binary, out_dir):
+    # A log file that reaches the file size limit is an output error: the
+    # error line and status 1, not death by SIGXFSZ.
+    limit = 200 * 1024
+
+    def limit_files():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    pad = b"GET /f HTTP/1.1\r\nHost: a\r\nX-Pad: " + b"p" * 2000 + b"\r\n\r\n"
+    with open(os.path.join(out_dir, "limited.log"), "wb") as log:
+        proc, port = own_server(binary, log, subprocess.PIPE, preexec_fn=limit_files)
+    sent = 0
+    while proc.poll() is None and sent < 10000:
+        try:
+            exchange(port, pad, timeout=10)
+        except OSError:
+            pass
+        sent += 1
+    status = exit_status(proc)
+    err = proc.stderr.read().decode("latin-1")
+    if status != 1 or "zubrell: <stdout>: write: File too large\n" not in err:
+        raise Failure("status %s after %d requests, stderr %r" % (status, sent, err[-500:]))
+    print("   status 1 with the error line after %d requests" % sent)
+
+
+OWN_SERVER_CASES = [
+    ("the log's reader goes away under load", log_reader_goes_away),
+    ("standard error that nobody reads", unread_stderr),
+    ("a log file at the file size limit", full_log_file),
+]
+
+
 CASES = [
     ("clients that close right after sending", close_after_sending),
     ("clients that reset before reading", reset_before_reading),
     ("a client that never sends", never_sends),
     ("an empty connection", empty_connection),
     ("exactly 4096 bytes without shutdown", exact_4096_without_shutdown),
+    ("1 MiB and 16 MiB uploads, 20 each, answers read whole", uploads_answered_whole),
+    ("a client that sends without end", sender_without_end),
     ("a 64 MiB plain body", big_plain_body),
     ("a 1 MiB request target", long_path),
     ("2000 connections held open", many_open_connections),
@@ -211,6 +424,16 @@ def main():
                     break
     finally:
         server.stop()
+    for name, case in OWN_SERVER_CASES:
+        if args.only and args.only not in name:
+            continue
+        try:
+            case(args.binary, args.out)
+            print("PASS %s" % name)
+            passed += 1
+        except (Failure, OSError) as e:
+            print("FAIL %s: %s" % (name, e))
+            failed += 1
     print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 

@@ -38,20 +38,38 @@ def free_port():
         return s.getsockname()[1]
 
 
+# Tries to start a server on a port that was free a moment ago: another
+# process can take the port in between, and the start is then tried anew.
+START_TRIES = 5
+
+
+def taken_port(stderr_text):
+    return b"Address already in use" in stderr_text
+
+
 class Server:
     def __init__(self, binary, out_dir):
-        self.port = free_port()
         self.log_path = os.path.join(out_dir, "server.log")
-        self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen([binary, "-p", str(self.port)], stdout=self.log,
-                                     stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        for _ in range(START_TRIES):
+            self.port = free_port()
+            self.log = open(self.log_path, "wb")
+            self.proc = subprocess.Popen([binary, "-p", str(self.port)], stdout=self.log,
+                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            if self._started():
+                return
+            self.log.close()
+            if not taken_port(self.read_log()):
+                break
+        raise Failure("server exited with %s: %r" % (self.proc.returncode, self.read_log()))
+
+    def _started(self):
         deadline = time.time() + 10
         want = ("Listening on port %d..." % self.port).encode()
         while time.time() < deadline:
             if want in self.read_log():
-                return
+                return True
             if self.proc.poll() is not None:
-                raise Failure("server exited with %s: %r" % (self.proc.returncode, self.read_log()))
+                return False
             time.sleep(0.05)
         raise Failure("server did not start listening: %r" % self.read_log())
 
@@ -108,14 +126,16 @@ def check_page(page, request_line):
 
 
 def check_log_sequence(server, peer, received):
-    """The exact lines of one served connection, as one contiguous block."""
+    """The exact lines of one served connection: one contiguous block up to
+    "Response sent", then its "Connection closed.". The close waits for the
+    client to stop sending, so lines of other connections may come between."""
     block = ("Received request(s) from %s\n" % peer).encode("latin-1") + received.encode("latin-1") + \
-        b"\nParsed OK, valid\nSending response... \nResponse sent\nConnection closed.\n"
-    server.wait_for(b"Response sent\nConnection closed.\n")
-    deadline = time.time() + 10
+        b"\nParsed OK, valid\nSending response... \nResponse sent\n"
+    closed = b"\nConnection closed.\n"
+    deadline = time.time() + 20
     while time.time() < deadline:
         log = server.read_log()
-        if block in log:
+        if block in log and closed in log[log.index(block) + len(block) - 1:]:
             break
         time.sleep(0.05)
     else:

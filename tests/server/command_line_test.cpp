@@ -97,14 +97,23 @@ std::vector<std::vector<std::string>> argumentsFor(std::uint16_t p) {
 }
 
 TEST(CommandLine, PortTextsListenOnTheirPortAndSigintEndsWith252) {
-  const std::uint16_t port = testing::freePort();
-  for (const auto& args : argumentsFor(port)) {
-    SCOPED_TRACE("arguments [" + args[0] + "] [" + args[1] + "]");
-    Child child(args);
-    ASSERT_TRUE(child.waitForOutput("...\n")) << child.out() << child.err();
-    EXPECT_EQ(child.out(), bannerText + "Listening on port " + std::to_string(port) + "...\n");
-    EXPECT_EQ(child.interrupt(), 252);
-    EXPECT_EQ(child.err(), "");
+  // Every row starts on one port; when another process takes it meanwhile,
+  // the rows start over on a new one.
+  for (int tries = 1; tries <= testing::startTries; ++tries) {
+    const std::uint16_t port = testing::freePort();
+    bool taken = false;
+    for (const auto& args : argumentsFor(port)) {
+      SCOPED_TRACE("arguments [" + args[0] + "] [" + args[1] + "]");
+      Child child(args);
+      if (!child.waitForOutput("...\n") && tries < testing::startTries && testing::portWasTaken(child)) {
+        taken = true;
+        break;
+      }
+      EXPECT_EQ(child.out(), bannerText + "Listening on port " + std::to_string(port) + "...\n");
+      EXPECT_EQ(child.interrupt(), 252);
+      EXPECT_EQ(child.err(), "");
+    }
+    if (!taken) return;
   }
 }
 

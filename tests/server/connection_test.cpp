@@ -18,8 +18,8 @@ using testing::readFile;
 class Served : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    port_ = testing::freePort();
-    server_ = std::make_unique<Child>(std::vector<std::string>{"-p", std::to_string(port_)});
+    server_ = testing::startedOnFreePort(
+        port_, [](std::uint16_t p) { return std::vector<std::string>{"-p", std::to_string(p)}; });
     ASSERT_TRUE(server_->waitForOutput("Listening on port " + std::to_string(port_) + "...\n"))
         << server_->out() << server_->err();
   }
@@ -274,8 +274,10 @@ TEST(ServerLimits, RunningOutOfDescriptorsPausesTheAcceptLoopOnly) {
   // memory), so they fail spuriously while the process has no descriptor left.
   GTEST_SKIP() << "needs a build without sanitizers";
 #endif
-  const std::uint16_t port = testing::freePort();
-  Child server({"-p", std::to_string(port)}, 8);
+  std::uint16_t port = 0;
+  const auto started = testing::startedOnFreePort(
+      port, [](std::uint16_t p) { return std::vector<std::string>{"-p", std::to_string(p)}; }, 8);
+  Child& server = *started;
   ASSERT_TRUE(server.waitForOutput("Listening on port " + std::to_string(port) + "...\n")) << server.err();
   // Silent clients hold their connections (and the server's descriptors)
   // until accept runs out of descriptors.

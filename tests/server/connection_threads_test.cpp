@@ -2,6 +2,7 @@
 // threads reused, and idle threads ending after the idle limit.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -109,6 +110,21 @@ TEST(ConnectionThreads, TheTasksHoldingsGoBeforeTheThreadWaits) {
   ASSERT_TRUE(eventually([&] { return threads.idleCount() == 1; }));
   EXPECT_TRUE(watch.expired());
   drain(threads, 1);
+}
+
+TEST(ConnectionThreads, AWokenThreadThatEndsAtOnceLeavesTheStarterSound) {
+  // With an idle limit this short, a thread woken for a task often runs it,
+  // goes idle and ends while start is still returning. start must be done
+  // with the thread's slot by then (the sanitizer build checks this).
+  ConnectionThreads threads(1ms);
+  std::atomic<int> ran{0};
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    threads.start([&] { ran.fetch_add(1); });
+    if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(eventually([&] { return ran.load() == n; }));
+  ASSERT_TRUE(eventually([&] { return threads.idleCount() == 0; }));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -216,6 +217,28 @@ inline std::uint16_t freePort() {
   const std::uint16_t p = boundPort(fd);
   ::close(fd);
   return p;
+}
+
+// Starts of a server on a port that was free a moment ago: another process
+// can take the port in between, and the start is then tried on a new one.
+inline constexpr int startTries = 5;
+
+// Whether the child ended because its port was taken.
+inline bool portWasTaken(Child& child) {
+  child.waitExit();
+  return child.err().find("Address already in use") != std::string::npos;
+}
+
+// The program started with the arguments argsFor gives for a free port,
+// once its log shows the first line end after the banner ("Listening on
+// port ...", or an error's end); the port is stored in port.
+template <class ArgsFor>
+std::unique_ptr<Child> startedOnFreePort(std::uint16_t& port, ArgsFor argsFor, rlim_t maxFiles = 0) {
+  for (int tries = 1;; ++tries) {
+    port = freePort();
+    auto child = std::make_unique<Child>(argsFor(port), maxFiles);
+    if (child->waitForOutput("...\n") || tries == startTries || !portWasTaken(*child)) return child;
+  }
 }
 
 // A connected loopback client ("127.0.0.1" or "::1").
