@@ -32,13 +32,18 @@ std::string versionText(const Request& request) {
   return http::fold::foldVersion(http::algebra::renderAlg(), request.requestline.version);
 }
 
-Response reportResponse(const std::string& page) {
+Response reportResponse(std::string page) {
   using namespace http;
+  // Built in place: a braced header list would copy every header once more.
+  std::vector<Header> headers;
+  headers.reserve(3);
+  headers.emplace_back(Connection{{"close"}});
+  headers.emplace_back(ContentLength{mpz_class(static_cast<unsigned long>(page.size()))});
+  headers.emplace_back(ContentType{MediaType{"text", "html", {}}});
   return Response{
       StatusLine{httpVersion11, statusCode200, reasonPhrase(statusCode200)},
-      {Connection{{"close"}}, ContentLength{mpz_class(std::to_string(page.size()))},
-       ContentType{MediaType{"text", "html", {}}}},
-      MessageBody{EntityBody{page}},
+      std::move(headers),
+      MessageBody{EntityBody{std::move(page)}},
   };
 }
 

@@ -34,7 +34,7 @@ std::string wireText(const Response& response);
 std::string versionText(const Request& request);
 
 // HTTP/1.1 200 OK with Connection: close, Content-Length, Content-Type
-// text/html and the page as its body.
-Response reportResponse(const std::string& page);
+// text/html and the page as its body (the page's own buffer, not a copy).
+Response reportResponse(std::string page);
 
 }  // namespace zubrell::server

@@ -1,7 +1,6 @@
 #include "server/page.hpp"
 
 #include <array>
-#include <string_view>
 
 namespace zubrell::server::page {
 
@@ -16,28 +15,147 @@ bool isEmptyElementName(std::string_view name) {
   return false;
 }
 
-const std::string pageCommentLine = "<!-- zubrell: Orvalle 0.1.0 -->\n";
+constexpr std::string_view pageCommentLine = "<!-- zubrell: Orvalle 0.1.0 -->\n";
 
-}  // namespace
+// The character reference that stands for a character in text, or nothing.
+constexpr std::string_view reference(unsigned char c) {
+  switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '"': return "&quot;";
+    default: return {};
+  }
+}
 
-std::string escapeText(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+constexpr std::array<bool, 256> escapedCharacters = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = !reference(static_cast<unsigned char>(c)).empty();
+  return table;
+}();
+
+// Calls run(s) for each stretch of characters written as they are and
+// ref(reference) for each escaped character, in order.
+template <class Run, class Ref>
+void forEachEscapedPart(std::string_view s, Run run, Ref ref) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (!escapedCharacters[c]) continue;
+    if (i > start) run(s.substr(start, i - start));
+    ref(reference(c));
+    start = i + 1;
+  }
+  if (start < s.size()) run(s.substr(start));
+}
+
+// The two passes over a page run the same walk: one counts the characters,
+// the other writes them into a buffer reserved from that count.
+struct Counter {
+  std::size_t size = 0;
+  void raw(std::string_view s) { size += s.size(); }
+  void escaped(std::string_view s) {
+    size += s.size();
+    forEachEscapedPart(s, [](std::string_view) {}, [&](std::string_view r) { size += r.size() - 1; });
+  }
+  void lineBreak(int indent) { size += 1 + static_cast<std::size_t>(indent / 8 + indent % 8); }
+};
+
+struct Writer {
+  std::string& out;
+  void raw(std::string_view s) { out += s; }
+  void escaped(std::string_view s) {
+    forEachEscapedPart(s, [&](std::string_view run) { out += run; }, [&](std::string_view r) { out += r; });
+  }
+  void lineBreak(int indent) {
+    out += '\n';
+    if (indent > 0) {
+      out.append(static_cast<std::size_t>(indent / 8), '\t');
+      out.append(static_cast<std::size_t>(indent % 8), ' ');
     }
   }
+};
+
+// The open tag, then (unless the element is written as its open tag alone)
+// writeContent() and the close tag.
+template <class Out, class WriteContent>
+void writeTags(Out& out, std::string_view name, const std::vector<Attribute>& attributes, bool empty, int indent,
+               WriteContent writeContent) {
+  out.raw("<");
+  out.raw(name);
+  for (const auto& [attribute, value] : attributes) {
+    out.raw(" ");
+    out.raw(attribute);
+    out.raw(" = \"");
+    out.raw(value);
+    out.raw("\"");
+  }
+  out.lineBreak(indent);
+  out.raw(">");
+  if (empty && isEmptyElementName(name)) return;
+  writeContent();
+  out.raw("</");
+  out.raw(name);
+  out.lineBreak(indent);
+  out.raw(">");
+}
+
+template <class Out>
+void write(Out& out, const Element& e, int indent) {
+  writeTags(out, e.name, e.attributes, e.content.empty(), indent, [&] {
+    for (const auto& piece : e.content.pieces) {
+      if (piece.element)
+        write(out, *piece.element, indent + 2);
+      else
+        out.escaped(piece.text);
+    }
+  });
+}
+
+template <class Out>
+void writeElements(Out& out, const std::vector<Element>& elements, int indent) {
+  for (const auto& e : elements) write(out, e, indent);
+}
+
+template <class Out>
+void writePage(Out& out, const std::vector<Element>& elements) {
+  out.raw(pageCommentLine);
+  // The HTML element around the elements, which it holds as its content.
+  writeTags(out, "HTML", {}, elements.empty(), 0, [&] { writeElements(out, elements, 2); });
+  out.raw("\n");
+}
+
+// What write(out) appends, in one buffer reserved from a counting pass.
+template <class WriteTo>
+std::string rendered(WriteTo writeTo) {
+  Counter counter;
+  writeTo(counter);
+  std::string out;
+  out.reserve(counter.size);
+  Writer writer{out};
+  writeTo(writer);
   return out;
 }
 
-Content text(const std::string& s) {
+}  // namespace
+
+std::string escapeText(std::string_view s) {
+  return rendered([&](auto& out) { out.escaped(s); });
+}
+
+Content text(std::string_view s) {
   Content c;
-  if (!s.empty()) c.pieces.push_back(Piece{escapeText(s), nullptr});
+  if (!s.empty()) c.pieces.push_back(Piece{s, nullptr});
+  return c;
+}
+
+Content text(const char* s) { return text(std::string_view(s)); }
+
+Content texts(std::initializer_list<std::string_view> parts) {
+  Content c;
+  c.pieces.reserve(parts.size());
+  for (std::string_view s : parts)
+    if (!s.empty()) c.pieces.push_back(Piece{s, nullptr});
   return c;
 }
 
@@ -48,13 +166,16 @@ Content child(Element e) {
 }
 
 Content join(std::vector<Content> parts) {
+  std::size_t count = 0;
+  for (const auto& p : parts) count += p.pieces.size();
   Content c;
+  c.pieces.reserve(count);
   for (auto& p : parts)
     for (auto& piece : p.pieces) c.pieces.push_back(std::move(piece));
   return c;
 }
 
-Element element(std::string name, Content content) { return Element{std::move(name), {}, std::move(content)}; }
+Element element(std::string_view name, Content content) { return Element{name, {}, std::move(content)}; }
 
 Element withAttributes(Element e, const std::vector<Attribute>& attrs) {
   e.attributes.insert(e.attributes.end(), attrs.begin(), attrs.end());
@@ -62,54 +183,26 @@ Element withAttributes(Element e, const std::vector<Attribute>& attrs) {
 }
 
 std::string lineBreak(int indent) {
-  std::string out = "\n";
-  if (indent > 0) {
-    out.append(static_cast<std::size_t>(indent / 8), '\t');
-    out.append(static_cast<std::size_t>(indent % 8), ' ');
-  }
-  return out;
+  return rendered([&](auto& out) { out.lineBreak(indent); });
+}
+
+std::size_t renderedSize(const Element& e, int indent) {
+  Counter counter;
+  write(counter, e, indent);
+  return counter.size;
 }
 
 void renderElement(std::string& out, const Element& e, int indent) {
-  out += '<';
-  out += e.name;
-  if (!e.attributes.empty()) {
-    for (const auto& [name, value] : e.attributes) {
-      out += ' ';
-      out += name;
-      out += " = \"";
-      out += value;
-      out += '"';
-    }
-  }
-  out += lineBreak(indent);
-  out += '>';
-  if (e.content.empty() && isEmptyElementName(e.name)) return;
-  for (const auto& piece : e.content.pieces) {
-    if (piece.element)
-      renderElement(out, *piece.element, indent + 2);
-    else
-      out += piece.text;
-  }
-  out += "</";
-  out += e.name;
-  out += lineBreak(indent);
-  out += '>';
+  Writer writer{out};
+  write(writer, e, indent);
 }
 
 std::string renderElements(const std::vector<Element>& elements, int indent) {
-  std::string out;
-  for (const auto& e : elements) renderElement(out, e, indent);
-  return out;
+  return rendered([&](auto& out) { writeElements(out, elements, indent); });
 }
 
 std::string renderPage(const std::vector<Element>& elements) {
-  Content body;
-  for (const auto& e : elements) body.pieces.push_back(Piece{{}, std::make_shared<const Element>(e)});
-  std::string out = pageCommentLine;
-  renderElement(out, element("HTML", std::move(body)), 0);
-  out += '\n';
-  return out;
+  return rendered([&](auto& out) { writePage(out, elements); });
 }
 
 }  // namespace zubrell::server::page

@@ -11,7 +11,8 @@
 namespace zubrell::server {
 
 // The eight elements of the report page for a request of the version text
-// (such as "HTTP/1.1") from the peer text, showing the received text.
+// (such as "HTTP/1.1") from the peer text, showing the received text. The
+// elements refer to the three texts, which must outlive them.
 std::vector<page::Element> reportElements(const std::string& version, const std::string& peer,
                                           const std::string& received);
 

@@ -1,5 +1,7 @@
 #include "http/fold/render_alg.hpp"
 
+#include <utility>
+
 #include "http/fold/fold.hpp"
 #include "http/fold/render_headers.hpp"
 #include "http/fold/render_message.hpp"
@@ -9,8 +11,10 @@ namespace zubrell::http::algebra {
 
 namespace {
 
-// A renderer named by an overloaded function, as a slot function.
-#define ZUBRELL_RENDER_SLOT_(f) [](const auto&... args) { return f(args...); }
+// A renderer named by an overloaded function, as a slot function. Folded
+// fields arrive by value and are passed on as such, so a renderer may take
+// them over.
+#define ZUBRELL_RENDER_SLOT_(f) [](auto&&... args) { return f(std::forward<decltype(args)>(args)...); }
 
 fold::TextAlg buildRenderAlg() {
   auto text = [](std::string_view s) { return std::string(s); };

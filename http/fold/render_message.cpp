@@ -1,37 +1,54 @@
 #include "http/fold/render_message.hpp"
 
+#include <algorithm>
+
 #include "uri/uri_fold.hpp"
 
 namespace zubrell::http {
 
 namespace {
 
+// Room that a body's text keeps after its end, so that the message around it
+// can put its start line and headers in front of it in the same buffer.
+constexpr std::size_t headRoom = 512;
+
 std::string renderMessage(const std::string& startLine, const std::vector<std::string>& headers,
-                          const std::optional<std::string>& body) {
-  std::size_t size = startLine.size() + crlf.size() + (body ? body->size() : 0);
-  for (const std::string& h : headers) size += h.size() + crlf.size();
+                          std::optional<std::string> body) {
+  std::size_t headSize = startLine.size() + crlf.size();
+  for (const std::string& h : headers) headSize += h.size() + crlf.size();
+  const std::size_t bodySize = body ? body->size() : 0;
   std::string out;
-  out.reserve(size);
-  out += startLine;
-  for (const std::string& h : headers) {
-    out += h;
-    out += crlf;
+  if (body && body->capacity() >= headSize + bodySize) {
+    // The body moves up once within its own buffer, so no second buffer of
+    // the body's size is ever needed.
+    out = std::move(*body);
+    out.insert(0, headSize, '\0');
+  } else {
+    out.reserve(headSize + bodySize);
+    out.resize(headSize);
+    if (body) out += *body;
   }
-  out += crlf;
-  if (body) out += *body;
+  char* at = out.data();
+  const auto put = [&](std::string_view s) { at = std::copy(s.begin(), s.end(), at); };
+  put(startLine);
+  for (const std::string& h : headers) {
+    put(h);
+    put(crlf);
+  }
+  put(crlf);
   return out;
 }
 
 }  // namespace
 
 std::string renderRequest(const std::string& requestLine, const std::vector<std::string>& headers,
-                          const std::optional<std::string>& body) {
-  return renderMessage(requestLine, headers, body);
+                          std::optional<std::string> body) {
+  return renderMessage(requestLine, headers, std::move(body));
 }
 
 std::string renderResponse(const std::string& statusLine, const std::vector<std::string>& headers,
-                           const std::optional<std::string>& body) {
-  return renderMessage(statusLine, headers, body);
+                           std::optional<std::string> body) {
+  return renderMessage(statusLine, headers, std::move(body));
 }
 
 std::string renderRequestLine(const std::string& method, const std::string& target,
@@ -84,7 +101,12 @@ std::string renderAuthority(const uri::UriAuthority& authority) {
   return uri::foldUriAuthority(uri::uriRenderAlg(), authority);
 }
 
-std::string renderEntityBody(const std::string& data) { return data; }
+std::string renderEntityBody(const std::string& data) {
+  std::string out;
+  out.reserve(data.size() + headRoom);
+  out += data;
+  return out;
+}
 
 std::string renderChunkedBody(const std::vector<std::string>& chunks, const std::string& lastChunk,
                               const std::vector<std::string>& trailer) {

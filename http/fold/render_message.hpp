@@ -25,11 +25,13 @@ namespace zubrell::http {
 inline constexpr std::string_view crlf = "\r\n";
 
 // The start line (ending with CRLF), each header followed by CRLF, the empty
-// line, then the body when present.
+// line, then the body when present. The body's text is taken over: when its
+// buffer has room for the rest (as renderEntityBody leaves it), the message
+// is written in that buffer.
 std::string renderRequest(const std::string& requestLine, const std::vector<std::string>& headers,
-                          const std::optional<std::string>& body);
+                          std::optional<std::string> body);
 std::string renderResponse(const std::string& statusLine, const std::vector<std::string>& headers,
-                           const std::optional<std::string>& body);
+                           std::optional<std::string> body);
 
 // method SP target SP version CRLF
 std::string renderRequestLine(const std::string& method, const std::string& target,
@@ -60,7 +62,7 @@ inline constexpr std::string_view noResourceText = "*";
 std::string renderURI(const uri::UriReference& reference);
 std::string renderAuthority(const uri::UriAuthority& authority);
 
-// The body data, byte for byte.
+// The body data, byte for byte, in a buffer with room for a message head.
 std::string renderEntityBody(const std::string& data);
 // The chunks, the last chunk, each trailer header followed by CRLF, CRLF.
 std::string renderChunkedBody(const std::vector<std::string>& chunks, const std::string& lastChunk,

@@ -40,7 +40,10 @@ TEST(Page, ElementsRenderByTheLayoutRules) {
        element("DIV", join({text("a"), child(element("I", text("b"))), text("c")})), 6,
        "<DIV\n      >a<I\n\t>b</I\n\t>c</DIV\n      >"},
   };
-  for (const auto& [what, e, indent, expected] : rows) EXPECT_EQ(rendered(e, indent), expected) << what;
+  for (const auto& [what, e, indent, expected] : rows) {
+    EXPECT_EQ(rendered(e, indent), expected) << what;
+    EXPECT_EQ(renderedSize(e, indent), expected.size()) << what;
+  }
   for (const char* name : {"AREA", "BASE", "BASEFONT", "BR", "HR", "IMG", "INPUT", "META", "PARAM"})
     EXPECT_EQ(rendered(element(name), 0), std::string("<") + name + "\n>") << name;
 }
@@ -49,8 +52,7 @@ TEST(Page, TextIsEscapedAndEverythingElseKept) {
   const std::string in = std::string("<a href=\"x\">&amp;</a>\r\n\t\x01\x7f\x80\xff") + '\0' + "'";
   const std::string out = std::string("&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;\r\n\t\x01\x7f\x80\xff") + '\0' + "'";
   EXPECT_EQ(escapeText(in), out);
-  ASSERT_EQ(text(in).pieces.size(), 1u);
-  EXPECT_EQ(text(in).pieces[0].text, out);
+  EXPECT_EQ(rendered(element("PRE", text(in)), 0), "<PRE\n>" + out + "</PRE\n>");
 }
 
 TEST(Page, RenderPageWrapsTheElementsInHtml) {
