@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/program_error.hpp"
 
@@ -57,20 +58,39 @@ bool waitReadable(int socket, int millis) {
 }  // namespace
 
 std::string recvAll(int socket) {
-  std::string text;
+  // The text is gathered in pieces and joined once at the end, so it is
+  // never copied while it grows and holds no spare room. Each new piece has
+  // room for as much as came before it, up to maxPieceSize; a text of one
+  // read is its first piece as it stands.
+  constexpr std::size_t maxPieceSize = 256 * maxReadSize;
+  std::string text;                 // the first piece, in the end the whole text
+  std::vector<std::string> pieces;  // the pieces after the first
+  std::size_t total = 0;
   char buffer[maxReadSize];
   bool afterFullRead = false;
   for (;;) {
-    if (afterFullRead && !waitReadable(socket, fullReadWaitMillis)) return text;
+    if (afterFullRead && !waitReadable(socket, fullReadWaitMillis)) break;
     const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw IoError(systemErrorText("recv"));
     }
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<std::size_t>(n) != maxReadSize) return text;
+    const auto count = static_cast<std::size_t>(n);
+    std::string* piece = pieces.empty() ? &text : &pieces.back();
+    if (!piece->empty() && piece->size() + count > piece->capacity()) {
+      piece = &pieces.emplace_back();
+      piece->reserve(std::min(total, maxPieceSize));
+    }
+    piece->append(buffer, count);
+    total += count;
+    if (count != maxReadSize) break;
     afterFullRead = true;
   }
+  if (!pieces.empty()) {
+    text.reserve(total);
+    for (const std::string& piece : pieces) text += piece;
+  }
+  return text;
 }
 
 namespace {
