@@ -3,6 +3,8 @@
 //   request_bench                      all benchmarks, then the ratio table
 //   request_bench --memory             peak resident memory of a 64 MiB request
 //   request_bench --benchmark_filter=Browser   (the usual Google Benchmark flags)
+//   request_bench --benchmark_filter=Lists     one long list header per row, the
+//                                              time and peak heap per input byte
 //
 // Peers: Debian's http_parser (loaded with dlopen, so no link dependency) and
 // Boost.Beast's request_parser (header-only). Each is skipped when absent.
@@ -41,6 +43,7 @@
 #include "bench/alloc_counter.hpp"
 
 static std::atomic<long long>& heapAllocations = zubrell::bench::allocations;
+static std::atomic<long long>& heapPeak = zubrell::bench::peakBytes;
 
 namespace {
 
@@ -117,6 +120,33 @@ std::string manyHeadersRequest(int lines) {
   for (int i = 0; i < lines; ++i) text += "X-Header-" + std::to_string(i) + ": value number " + std::to_string(i) + "\r\n";
   text += "\r\n";
   return text;
+}
+
+// One header whose value is a list of about size bytes: the first item,
+// then ", " and the item again until the value is long enough.
+struct ListHeader {
+  const char* name;
+  const char* head;  // what stands before the first item
+  const char* item;
+};
+const ListHeader listHeaders[] = {
+    {"Cache-Control", "", "private=\"a\""},  // each item holds a list of field names
+    {"Accept", "", "text/html;q=0.9"},
+    {"Accept-Encoding", "", "gzip;q=0.5"},
+    {"TE", "", "deflate;q=0.5"},
+    {"Via", "", "1.1 proxy"},
+    {"If-Match", "", "\"abc\""},
+    {"Range", "bytes=", "1-2"},
+    {"Warning", "", "199 agent \"text\""},
+    {"Connection", "", "close"},
+    {"Expect", "", "x=y"},
+};
+const std::size_t listSizes[] = {10u << 10, 100u << 10, 1u << 20};
+
+std::string listHeaderRequest(const ListHeader& h, std::size_t size) {
+  std::string value = std::string(h.head) + h.item;
+  while (value.size() < size) value += std::string(", ") + h.item;
+  return "GET / HTTP/1.1\r\nHost: a\r\n" + std::string(h.name) + ": " + value + "\r\n\r\n";
 }
 
 // ------------------------------------------------------------ our parser
@@ -287,6 +317,38 @@ void BM_ExtensionHeaderLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtensionHeaderLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Time and peak heap per input byte of a request with one long list header.
+// The peak is taken over one parse before the timed runs: the heap in use at
+// its highest during the parse, less what was in use before it.
+void runListHeader(benchmark::State& state, const ListHeader& h, std::size_t size) {
+  const std::string text = listHeaderRequest(h, size);
+  zubrell::bench::resetPeak();
+  const long long before = heapPeak.load();
+  {
+    auto parse = parseRequests(text);
+    if (!parse.badRequest.empty()) {
+      state.SkipWithError(parse.badRequest.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(parse.result);
+  }
+  const double peak = static_cast<double>(heapPeak.load() - before) / static_cast<double>(text.size());
+  runOurs(state, text);
+  state.counters["peak/B"] = benchmark::Counter(peak);
+}
+
+std::string listBenchmarkName(const ListHeader& h, std::size_t size) {
+  return std::string("Lists/") + h.name + "/" + std::to_string(size >> 10) + "KiB";
+}
+
+void registerLists() {
+  for (const auto& h : listHeaders)
+    for (const std::size_t size : listSizes)
+      benchmark::RegisterBenchmark(listBenchmarkName(h, size).c_str(),
+                                   [&h, size](benchmark::State& s) { runListHeader(s, h, size); })
+          ->Unit(benchmark::kMicrosecond);
+}
+
 // ------------------------------------------------------------ ratio table
 
 // Keeps the console output and remembers the time per iteration of each run.
@@ -295,7 +357,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime() * timeUnitNs(r.time_unit);
+      if (!r.error_occurred) {
+        times_[r.benchmark_name()] = r.GetAdjustedRealTime() * timeUnitNs(r.time_unit);
+        const auto peak = r.counters.find("peak/B");
+        if (peak != r.counters.end()) peaks_[r.benchmark_name()] = peak->second.value;
+      }
   }
   void printRatios() const {
     std::printf("\nns per request and our time divided by the peer's:\n");
@@ -314,6 +380,43 @@ class RatioReporter : public benchmark::ConsoleReporter {
                  l5 = find("BM_ExtensionHeaderLines/100000");
     if (l3 > 0 && l4 > 0 && l5 > 0)
       std::printf("  header lines: x%.1f from 1,000 to 10,000, x%.1f from 10,000 to 100,000\n", l4 / l3, l5 / l4);
+    printLists();
+  }
+
+  // Per list header: ns and peak heap bytes per input byte at each size,
+  // and the growth of the time per byte from one size to the next.
+  void printLists() const {
+    bool any = false;
+    for (const auto& h : listHeaders) {
+      std::string line = std::string("  ") + h.name;
+      line.resize(19, ' ');
+      double previous = -1;
+      bool complete = true;
+      for (const std::size_t size : listSizes) {
+        const std::string name = listBenchmarkName(h, size);
+        const double t = find(name);
+        const auto peak = peaks_.find(name);
+        if (t <= 0 || peak == peaks_.end()) {
+          complete = false;
+          break;
+        }
+        const double perByte = t / static_cast<double>(listHeaderRequest(h, size).size());
+        char cell[96];
+        std::snprintf(cell, sizeof cell, " | %5.1f ns/B %6.1f B/B", perByte, peak->second);
+        line += cell;
+        if (previous > 0) {
+          std::snprintf(cell, sizeof cell, " x%.2f", perByte / previous);
+          line += cell;
+        }
+        previous = perByte;
+      }
+      if (!complete) continue;
+      if (!any)
+        std::printf("\nlist headers: time and peak heap per input byte at 10 KiB | 100 KiB | 1 MiB"
+                    " (xN: time per byte against the size before):\n");
+      any = true;
+      std::printf("%s\n", line.c_str());
+    }
   }
 
  private:
@@ -330,6 +433,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it == times_.end() ? -1 : it->second;
   }
   std::map<std::string, double> times_;
+  std::map<std::string, double> peaks_;
 };
 
 long maxRssKiB() {
@@ -361,6 +465,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--memory") == 0) return measureMemory();
   registerCorpus();
+  registerLists();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

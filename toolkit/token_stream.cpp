@@ -33,10 +33,10 @@ void LineIndex::build(std::string_view text, Position startAt) {
     const void* hit = std::memchr(base + from, '\n', n - from);
     const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : n;
     // Blocks that start at or before the line feed lie in the current line.
-    const auto line = static_cast<std::uint32_t>(lineStarts.size() - 1);
+    const std::size_t line = lineStarts.size() - 1;
     for (; block * 64 <= at && block * 64 < n; ++block) blockLine[block] = line;
     if (!hit) break;
-    lineStarts.push_back(static_cast<std::uint32_t>(at + 1));
+    lineStarts.push_back(at + 1);
     from = at + 1;
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,10 +47,13 @@ namespace zubrell::text {
 
 inline constexpr parser::Position startPosition{1, 1};
 
-// A line feed moves to column 1 of the next line; every other character one column on.
+// A line feed moves to column 1 of the next line; every other character one
+// column on. A line or column stops at the largest 32-bit value: a text may
+// be longer than that, and a position that wrapped would point backwards.
 inline parser::Position advancePosition(parser::Position p, char c) {
-  if (c == '\n') return {p.line + 1, 1};
-  return {p.line, p.column + 1};
+  constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+  if (c == '\n') return {p.line == kLast ? kLast : p.line + 1, 1};
+  return {p.line, p.column == kLast ? kLast : p.column + 1};
 }
 
 }  // namespace zubrell::text
@@ -58,21 +62,34 @@ namespace zubrell::parser {
 
 namespace detail {
 
+// The position of the character offset characters into line `line` (both
+// counted from 0) of a text that starts at start, as advancePosition steps
+// to it: computed in 64 bits, each part stopping at the largest 32-bit value
+// as advancePosition does.
+inline Position positionInLine(Position start, std::size_t line, std::size_t offset) {
+  constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
+  const auto clamp = [](std::int64_t from, std::size_t steps) {
+    if (steps >= static_cast<std::uint64_t>(kLast - from)) return static_cast<std::int32_t>(kLast);
+    return static_cast<std::int32_t>(from + static_cast<std::int64_t>(steps));
+  };
+  if (line == 0) return {start.line, clamp(start.column, offset)};
+  return {clamp(start.line, line), clamp(1, offset)};
+}
+
 // Positions of a character text annotated with advancePosition, without a
 // stored position per character: the start of every line, and for every
-// block of 64 characters the line it starts in.
+// block of 64 characters the line it starts in. Indices are as wide as the
+// text's size, so any text the process holds is indexed.
 struct LineIndex {
   Position start;
-  std::vector<std::uint32_t> lineStarts;  // index of the first character of each line
-  std::vector<std::uint32_t> blockLine;   // line of the character at index 64*k
+  std::vector<std::size_t> lineStarts;  // index of the first character of each line
+  std::vector<std::size_t> blockLine;   // line of the character at index 64*k
 
   void build(std::string_view text, Position startAt);
   Position at(std::size_t i) const {
     std::size_t line = blockLine[i >> 6];
     while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) ++line;
-    const auto l = static_cast<std::int32_t>(line);
-    if (line == 0) return {start.line, start.column + static_cast<std::int32_t>(i)};
-    return {start.line + l, static_cast<std::int32_t>(i - lineStarts[line]) + 1};
+    return positionInLine(start, line, i - lineStarts[line]);
   }
 };
 

@@ -160,18 +160,6 @@ struct ScanText {
   std::string text(std::size_t from, std::size_t to) const { return std::string(v.substr(from, to - from)); }
 };
 
-// The number of commas before the first CR or LF of v, looking at most 4096
-// characters ahead: a list read there has about one item more, which sizes
-// it. The bound keeps the look ahead from costing more than the list.
-inline std::size_t commasInLine(std::string_view v) {
-  std::size_t k = 0;
-  for (const char c : v.substr(0, 4096)) {
-    if (c == '\r' || c == '\n') break;
-    k += c == ',';
-  }
-  return k;
-}
-
 // A rule that runs scan (stream, definition) in the fast pass and the
 // definition in the diagnostic pass.
 template <class V, class F>
@@ -292,8 +280,10 @@ CharParser<parser::List<V>> commaList(std::optional<std::int32_t> minimum, std::
                                       CharParser<V> element) {
   using L = parser::List<V>;
   return CharParser<L>::make([minimum, maximum, element = std::move(element)](const CharStream& s) {
+    // Not sized ahead: the list's end is known only once it is read, and a
+    // look ahead along the line would count the commas of an outer list
+    // (the field names of private="a" inside Cache-Control).
     L items;
-    items.reserve(detail::commasInLine(s.view()) + 1);
     CharStream cur = detail::skipLws(s);
     auto readItem = [&] {
       auto r = element(cur);

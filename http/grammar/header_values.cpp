@@ -248,7 +248,7 @@ namespace detail {
 const CharParser<Strings>& productsAndCommentsDefinition() {
   static const auto item =
       charBracketed(charOptional(lws()), charOptional(lws()), charOrElse(productToken(), comment()));
-  static const auto p = lwsMap([](Strings&& items) { return std::move(items); }, charMany1(item));
+  static const auto p = charMany1(item);
   return p;
 }
 }  // namespace detail
@@ -300,7 +300,7 @@ CharResult<Strings> scanProductsAndComments(const CharStream& s, const CharParse
   // Without a first item the repetition fails: that failure is the definition's.
   if (items.empty()) return definition(s);
   return CharResult<Strings>(std::in_place_index<0>,
-                             parser::Parsed<char, Strings>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(items)});
+                             parser::Parsed<char, Strings>{s.drop(i), std::nullopt, std::move(items)});
 }
 
 }  // namespace

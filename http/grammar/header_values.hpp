@@ -70,8 +70,8 @@ const CharParser<EntityTag>& entityTag();
 const CharParser<std::string>& productToken();
 
 // One or more items, each an optional lws, then productToken or else
-// comment, then an optional lws; then the LWS mapping. The value of
-// User-Agent and Server.
+// comment, then an optional lws. The value of User-Agent and Server; it
+// reads the white space after its last product as Upgrade's list does.
 const CharParser<std::vector<std::string>>& productsAndComments();
 namespace detail {
 // The combinator definition of productsAndComments, which in the fast pass

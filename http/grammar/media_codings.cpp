@@ -283,7 +283,6 @@ CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
 CharResult<AcceptItems> scanAcceptValue(const CharStream& s, const CharParser<AcceptItems>&) {
   const Text t{s.view()};
   AcceptItems items;
-  items.reserve(detail::commasInLine(t.v) + 1);
   std::size_t cur = t.lwsEnd(0);
   auto readItem = [&] {
     auto range = scanMediaRange(s.drop(cur), detail::mediaRangeDefinition());

@@ -28,14 +28,11 @@ using Result = CharResult<V>;
 
 // charMany p, with every attempt run without error trees: the failure that
 // ends the repetition is dropped, so its tree would never be seen. The items
-// and the stream are those of charMany. expected, when given, estimates the
-// number of items at the start of the stream, so that the list is allocated
-// once and each item moved into it once.
+// and the stream are those of charMany.
 template <class V>
-CharParser<std::vector<V>> quietMany(CharParser<V> p, std::size_t (*expected)(const CharStream&) = nullptr) {
-  return CharParser<std::vector<V>>::make([p = std::move(p), expected](const CharStream& s) {
+CharParser<std::vector<V>> quietMany(CharParser<V> p) {
+  return CharParser<std::vector<V>>::make([p = std::move(p)](const CharStream& s) {
     std::vector<V> items;
-    if (expected) items.reserve(expected(s));
     CharStream cur = s;
     {
       parser::detail::FastPassScope quiet;
@@ -128,13 +125,12 @@ CharParser<Header> chains(std::vector<std::vector<ChainEntry>> parts, CharParser
   return dispatch(concatenated(std::move(parts)), std::move(full));
 }
 
-// An estimate of the number of header lines at the start of s, to allocate
-// their list once. Every header line begins a line (after the blanks that
-// the line end before it may leave) with its name and a colon. A line that
-// begins with SP or HT otherwise continues a folded value; any other line
-// ends the header lines. The value decides only the list's first capacity.
-std::size_t headerLinesAhead(const CharStream& s) {
-  const auto v = s.view();
+// The number of header lines that start in the first `window` characters of
+// s. Every header line begins a line (after the blanks that the line end
+// before it may leave) with its name and a colon. A line that begins with SP
+// or HT otherwise continues a folded value; any other line ends the count.
+std::size_t headerLinesWithin(const CharStream& s, std::size_t window) {
+  const auto v = s.view(window);
   const detail::ScanText t{v};
   const std::size_t n = v.size();
   std::size_t count = 0;
@@ -152,6 +148,18 @@ std::size_t headerLinesAhead(const CharStream& s) {
     i = static_cast<std::size_t>(static_cast<const char*>(lf) - v.data()) + 1;
   }
   return count;
+}
+
+// Room in the full header list hs for the lines ahead of s, read characters
+// of header lines read so far. The look ahead reaches no further than the
+// text already read (or the first 4096 characters), so neither its work
+// nor the room it adds outgrows the part of the text the list has read,
+// wherever the list ends. The room at least doubles, so the list is moved
+// a logarithmic number of times; none is added where no line follows.
+void growHeaderList(std::vector<Header>& hs, const CharStream& s, std::size_t read) {
+  constexpr std::size_t kFirstWindow = 4096;
+  const std::size_t ahead = headerLinesWithin(s, std::max(read, kFirstWindow));
+  if (ahead > 0) hs.reserve(hs.size() + std::max(ahead, hs.size()));
 }
 
 }  // namespace
@@ -645,13 +653,14 @@ const CharParser<Request>& request() {
     // headers are read.
     CharStream lines = detail::skipLws(rl.asParsed().remaining);
     std::vector<Header> hs;
-    hs.reserve(headerLinesAhead(lines));
+    const std::size_t headersStart = lines.offset();
     bool announcesBody = false;
     {
       parser::detail::FastPassScope quiet;
       // headerLine as the chains dispatch it: the production named before
       // the colon, else the extension header, then the line end.
       for (;;) {
+        if (hs.size() == hs.capacity()) growHeaderList(hs, lines, lines.offset() - headersStart);
         const auto v = lines.view();
         if (const auto* production = requestSideProduction(v)) {
           auto r = (*production)(lines);
@@ -725,7 +734,7 @@ const CharParser<StatusLine>& statusLine() {
 }
 
 const CharParser<Response>& response() {
-  static const auto headerLines = quietMany(headerThenLineEnd(responseSideHeader()), headerLinesAhead);
+  static const auto headerLines = quietMany(headerThenLineEnd(responseSideHeader()));
   static const auto p = CharParser<Response>::make([](const CharStream& s) {
     auto rs = statusLine()(s);
     if (rs.failed()) return passFailure<char, StatusLine, Response>(std::move(rs));

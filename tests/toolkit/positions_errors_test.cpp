@@ -1,6 +1,7 @@
 // Positions, streams, results, error trees and their text forms.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "test_support.hpp"
@@ -44,6 +45,34 @@ TEST(Annotate, LongTextsKeepLinesAcrossBlocks) {
   auto stored = annotate([](Position p, char c) { return advancePosition(p, c); }, startPosition, s);
   for (std::size_t k = 0; k < s.size(); ++k)
     ASSERT_EQ(indexed.stream().positionAt(k), stored.stream().positionAt(k)) << k;
+}
+
+// Lines and columns stop at the largest 32-bit value rather than wrap: a
+// text may hold more characters than that in one line, or more lines.
+TEST(Annotate, LinesAndColumnsStopAtTheLargest32BitValue) {
+  constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+  const Position nearLast{kLast - 1, kLast - 2};
+  const std::string text = "abcd\nx\ny";
+  auto indexed = annotateText(text, nearLast);
+  auto stored = annotate([](Position p, char c) { return advancePosition(p, c); }, nearLast, text);
+  const std::string m = std::to_string(kLast), l = std::to_string(kLast - 1);
+  const std::string want = "(" + l + "," + std::to_string(kLast - 2) + ")(" + l + "," + l + ")(" + l + "," + m + ")(" +
+                           l + "," + m + ")(" + l + "," + m + ")(" + m + ",1)(" + m + ",2)(" + m + ",1)";
+  EXPECT_EQ(positionsOf(indexed.stream()), want);
+  EXPECT_EQ(positionsOf(stored.stream()), want);
+  // The index's arithmetic for texts too large to build here: offsets and
+  // line numbers past 2^31 and 2^32.
+  const std::size_t two31 = std::size_t{1} << 31, two32 = std::size_t{1} << 32;
+  struct Row {
+    std::size_t line, offset;
+    Position want;
+  } rows[] = {
+      {0, two31 - 2, {1, kLast}},  {0, two31 - 1, {1, kLast}}, {0, two32 + 5, {1, kLast}},
+      {3, two31 - 3, {4, kLast - 1}}, {3, two32, {4, kLast}},    {two31, 0, {kLast, 1}},
+      {two32 + 1, two32, {kLast, kLast}},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(detail::positionInLine(startPosition, row.line, row.offset), row.want) << row.line << " " << row.offset;
 }
 
 TEST(Annotate, GenericTokensAndStart) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "http/grammar/directives.hpp"
+#include "http/grammar/header_values.hpp"
 #include "http/model/text_form.hpp"
 #include "value_outcome.hpp"
 
@@ -93,6 +94,25 @@ TEST(Directives, RulesOnTheirOwn) {
             "or match with \"max-age\" expected\nor match with \"max-stale\" expected\n"
             "or match with \"min-fresh\" expected\nor match with \"no-transform\" expected\n"
             "or match with \"only-if-cached\" expected\nor no matching alternative");
+}
+
+// A list holds room for what it has read: the field names of each
+// private="a" of a long Cache-Control line are sized for their one name, not
+// for the commas of the outer list that follow on the line.
+TEST(Directives, NestedListsHoldRoomForTheirOwnItemsOnly) {
+  std::string line = "Cache-Control: private=\"a\"";
+  for (int i = 0; i < 200; ++i) line += ", private=\"a\"";
+  const auto text = parser::annotateText(line);
+  const auto r = runCharParser(cacheControlHeader(), text.stream());
+  ASSERT_TRUE(r.parsed());
+  const auto& directives = std::get<CacheControl>(r.asParsed().tree).directives;
+  ASSERT_EQ(directives.size(), 201u);
+  EXPECT_LE(directives.capacity(), 2 * directives.size());
+  for (const auto& d : directives) {
+    const auto& names = std::get<Private>(d).fieldnames;
+    EXPECT_EQ(names.size(), 1u);
+    EXPECT_LE(names.capacity(), 2 * names.size());
+  }
 }
 
 }  // namespace
