@@ -5,6 +5,7 @@
 
 #include "http/grammar/date.hpp"
 #include "http/grammar/directives.hpp"
+#include "http/grammar/header_rows.hpp"
 #include "http/grammar/media_codings.hpp"
 #include "uri/uri_grammar.hpp"
 
@@ -145,103 +146,35 @@ const CharParser<WarningValue>& warningValue() {
   return p;
 }
 
-// --- productions -------------------------------------------------------------
+// --- value rules of the productions ----------------------------------------
 
-#define ZUBRELL_PRODUCTION(fn, name, value, Ctor)                              \
-  const CharParser<Header>& fn() {                                             \
-    static const CharParser<Header> p = production(name, value, wrapIn<Ctor>()); \
-    return p;                                                                  \
-  }
+namespace {
 
-#define ZUBRELL_NO_DATA(fn, name, message)                                      \
-  const CharParser<Header>& fn() {                                             \
-    static const CharParser<Header> p = noDataProduction(name, message);       \
-    return p;                                                                  \
-  }
-
-// Media types, codings and quality lists.
-ZUBRELL_PRODUCTION(acceptHeader, "Accept", acceptValue(), Accept)
-
-const CharParser<Header>& acceptCharsetHeader() {
-  static const CharParser<Header> p =
-      mapValue(qualityList("Accept-Charset", starOr(token())), [](auto&& items) { return Header(AcceptCharset{std::move(items)}); });
-  return p;
-}
-const CharParser<Header>& acceptEncodingHeader() {
-  static const CharParser<Header> p = mapValue(qualityList("Accept-Encoding", starOr(contentCoding())),
-                                               [](auto&& items) { return Header(AcceptEncoding{std::move(items)}); });
-  return p;
-}
-const CharParser<Header>& acceptLanguageHeader() {
-  static const CharParser<Header> p = mapValue(qualityList("Accept-Language", starOr(languageRange())),
-                                               [](auto&& items) { return Header(AcceptLanguage{std::move(items)}); });
+// If-Range: an entity tag, else a date.
+const CharParser<IfRangeValue>& ifRangeValue() {
+  static const auto p =
+      charOrElse(mapValue(entityTag(), [](EntityTag&& t) { return IfRangeValue(IfRangeEntityTag{std::move(t)}); }),
+                 mapValue(httpDate(), [](CalendarTime&& d) { return IfRangeValue(IfRangeDate{std::move(d)}); }));
   return p;
 }
 
-ZUBRELL_PRODUCTION(contentEncodingHeader, "Content-Encoding", commaList1(contentCoding()), ContentEncoding)
-ZUBRELL_PRODUCTION(contentLanguageHeader, "Content-Language", commaList1(languageTag()), ContentLanguage)
-ZUBRELL_PRODUCTION(contentTypeHeader, "Content-Type", mediaType(), ContentType)
-ZUBRELL_PRODUCTION(transferEncodingHeader, "Transfer-Encoding", commaList1(transferCoding()), TransferEncoding)
-ZUBRELL_PRODUCTION(teHeader, "TE", anyList(tCoding()), TE)
-
-// Directive lists.
-ZUBRELL_PRODUCTION(cacheControlHeader, "Cache-Control", commaList1(cacheDirective()), CacheControl)
-ZUBRELL_PRODUCTION(pragmaHeader, "Pragma", commaList1(pragmaDirective()), Pragma)
-ZUBRELL_PRODUCTION(expectHeader, "Expect", commaList1(expectation()), Expect)
-
-// Single numbers and dates.
-ZUBRELL_PRODUCTION(ageHeader, "Age", number(), Age)
-ZUBRELL_PRODUCTION(contentLengthHeader, "Content-Length", number(), ContentLength)
-ZUBRELL_PRODUCTION(maxForwardsHeader, "Max-Forwards", number(), MaxForwards)
-ZUBRELL_PRODUCTION(dateHeader, "Date", httpDate(), Date)
-ZUBRELL_PRODUCTION(expiresHeader, "Expires", httpDate(), Expires)
-ZUBRELL_PRODUCTION(ifModifiedSinceHeader, "If-Modified-Since", httpDate(), IfModifiedSince)
-ZUBRELL_PRODUCTION(ifUnmodifiedSinceHeader, "If-Unmodified-Since", httpDate(), IfUnmodifiedSince)
-ZUBRELL_PRODUCTION(lastModifiedHeader, "Last-Modified", httpDate(), LastModified)
-
-// URIs and hosts.
-ZUBRELL_PRODUCTION(locationHeader, "Location", uri::absoluteUriRule(), Location)
-ZUBRELL_PRODUCTION(contentLocationHeader, "Content-Location", absoluteOrRelativeUri(), ContentLocation)
-ZUBRELL_PRODUCTION(refererHeader, "Referer", absoluteOrRelativeUri(), Referer)
-ZUBRELL_PRODUCTION(hostHeader, "Host", uri::hostPortRule(), Host)
-
-// Token lists.
-ZUBRELL_PRODUCTION(connectionHeader, "Connection", commaList1(token()), Connection)
-ZUBRELL_PRODUCTION(trailerHeader, "Trailer", commaList1(token()), Trailer)
-ZUBRELL_PRODUCTION(varyHeader, "Vary", starOr(commaList1(token())), Vary)
-ZUBRELL_PRODUCTION(acceptRangesHeader, "Accept-Ranges", commaList1(charOrElse(literalIgnoringCase("bytes"), token())),
-                   AcceptRanges)
-
-// Allow: methods, possibly none.
-ZUBRELL_PRODUCTION(allowHeader, "Allow", anyList(method()), Allow)
-
-// Entity tags.
-ZUBRELL_PRODUCTION(eTagHeader, "ETag", entityTag(), ETag)
-ZUBRELL_PRODUCTION(ifMatchHeader, "If-Match", starOr(commaList1(entityTag())), IfMatch)
-ZUBRELL_PRODUCTION(ifNoneMatchHeader, "If-None-Match", starOr(commaList1(entityTag())), IfNoneMatch)
-ZUBRELL_PRODUCTION(ifRangeHeader, "If-Range",
-                   charOrElse(mapValue(entityTag(), [](EntityTag&& t) { return IfRangeValue(IfRangeEntityTag{std::move(t)}); }),
-                              mapValue(httpDate(), [](CalendarTime&& d) { return IfRangeValue(IfRangeDate{std::move(d)}); })),
-                   IfRange)
-
-// Byte ranges.
-ZUBRELL_PRODUCTION(rangeHeader, "Range",
-                   lwsSeq([](std::string&&, char, std::vector<ByteRangeSpec>&& specs) {
-                            return ByteRangesSpecifier{std::move(specs)};
-                          },
-                          literalIgnoringCase("bytes"), charSymbol('='), commaList1(byteRangeSpec())),
-                   Range)
-
-const CharParser<Header>& contentRangeHeader() {
-  static const CharParser<Header> p = production("Content-Range", contentRangeSpec(), [](Header&& h) { return std::move(h); });
+// Range: CI "bytes", "=", then 1#byteRangeSpec.
+const CharParser<ByteRangesSpecifier>& byteRangesSpecifier() {
+  static const auto p = lwsSeq(
+      [](std::string&&, char, std::vector<ByteRangeSpec>&& specs) { return ByteRangesSpecifier{std::move(specs)}; },
+      literalIgnoringCase("bytes"), charSymbol('='), commaList1(byteRangeSpec()));
   return p;
 }
 
 // Retry-After: a date, else a number of seconds.
-ZUBRELL_PRODUCTION(retryAfterHeader, "Retry-After",
-                   charOrElse(mapValue(httpDate(), [](CalendarTime&& d) { return RetryAfterValue(RetryAfterDate{std::move(d)}); }),
-                              mapValue(number(), [](mpz_class&& n) { return RetryAfterValue(RetryAfterDelay{std::move(n)}); })),
-                   RetryAfter)
+const CharParser<RetryAfterValue>& retryAfterValue() {
+  static const auto p =
+      charOrElse(mapValue(httpDate(), [](CalendarTime&& d) { return RetryAfterValue(RetryAfterDate{std::move(d)}); }),
+                 mapValue(number(), [](mpz_class&& n) { return RetryAfterValue(RetryAfterDelay{std::move(n)}); }));
+  return p;
+}
+
+}  // namespace
 
 // Products and comments.
 namespace detail {
@@ -310,23 +243,38 @@ const CharParser<Strings>& productsAndComments() {
   return p;
 }
 
-ZUBRELL_PRODUCTION(upgradeHeader, "Upgrade", commaList1(productToken()), Upgrade)
-ZUBRELL_PRODUCTION(userAgentHeader, "User-Agent", productsAndComments(), UserAgent)
-ZUBRELL_PRODUCTION(serverHeader, "Server", productsAndComments(), Server)
+// --- productions: one per row of header_rows.hpp -----------------------------
 
-// Via and Warning.
-ZUBRELL_PRODUCTION(viaHeader, "Via", commaList1(viaItem()), Via)
-ZUBRELL_PRODUCTION(warningHeader, "Warning", commaList1(warningValue()), Warning)
-
-// Headers without data.
-ZUBRELL_NO_DATA(authorizationHeader, "Authorization", "TODO: cannot parse credentials")
-ZUBRELL_NO_DATA(proxyAuthorizationHeader, "Proxy-Authorization", "TODO: cannot parse credentials")
-ZUBRELL_NO_DATA(contentMD5Header, "Content-MD5", "TODO: md5 digest not supported")
-ZUBRELL_NO_DATA(fromHeader, "From", "TODO: implement mailbox")
-ZUBRELL_NO_DATA(proxyAuthenticateHeader, "ProxyAuthenticate", "TODO: implement challenge")
-ZUBRELL_NO_DATA(wwwAuthenticateHeader, "WWW-Authenticate", "TODO: implement challenge")
-
-#undef ZUBRELL_PRODUCTION
+#define ZUBRELL_VALUE(fn, name, value, Ctor)                                      \
+  const CharParser<Header>& fn() {                                               \
+    static const CharParser<Header> p = production(name, value, wrapIn<Ctor>()); \
+    return p;                                                                    \
+  }
+#define ZUBRELL_QUALITY(fn, name, element, Ctor)                                                           \
+  const CharParser<Header>& fn() {                                                                         \
+    static const CharParser<Header> p =                                                                    \
+        mapValue(qualityList(name, element), [](auto&& items) { return Header(Ctor{std::move(items)}); }); \
+    return p;                                                                                              \
+  }
+#define ZUBRELL_WHOLE(fn, name, rule, Ctor)                                                               \
+  const CharParser<Header>& fn() {                                                                        \
+    static const CharParser<Header> p = production(name, rule, [](Header&& h) { return std::move(h); }); \
+    return p;                                                                                             \
+  }
+#define ZUBRELL_NO_DATA(fn, name, message, Ctor)                         \
+  const CharParser<Header>& fn() {                                      \
+    static const CharParser<Header> p = noDataProduction(name, message); \
+    return p;                                                           \
+  }
+#define ZUBRELL_ROWS(list) list(ZUBRELL_VALUE, ZUBRELL_QUALITY, ZUBRELL_WHOLE, ZUBRELL_NO_DATA)
+ZUBRELL_ROWS(ZUBRELL_GENERAL_HEADERS)
+ZUBRELL_ROWS(ZUBRELL_REQUEST_HEADERS)
+ZUBRELL_ROWS(ZUBRELL_ENTITY_HEADERS)
+ZUBRELL_ROWS(ZUBRELL_RESPONSE_HEADERS)
+#undef ZUBRELL_ROWS
+#undef ZUBRELL_VALUE
+#undef ZUBRELL_QUALITY
+#undef ZUBRELL_WHOLE
 #undef ZUBRELL_NO_DATA
 
 }  // namespace zubrell::http

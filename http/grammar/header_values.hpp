@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "http/grammar/building_blocks.hpp"
+#include "http/grammar/header_rows.hpp"
 #include "http/model/model.hpp"
 
 namespace zubrell::http {
@@ -97,54 +98,10 @@ const CharParser<WarnAgent>& warnAgent();
 // double quotes); each SP directly after the part before it.
 const CharParser<WarningValue>& warningValue();
 
-// --- the productions, in the order of the header list ------------------------
+// --- the productions, one per row of header_rows.hpp -------------------------
 
-const CharParser<Header>& acceptHeader();
-const CharParser<Header>& acceptCharsetHeader();
-const CharParser<Header>& acceptEncodingHeader();
-const CharParser<Header>& acceptLanguageHeader();
-const CharParser<Header>& acceptRangesHeader();
-const CharParser<Header>& ageHeader();
-const CharParser<Header>& allowHeader();
-const CharParser<Header>& authorizationHeader();
-const CharParser<Header>& cacheControlHeader();
-const CharParser<Header>& connectionHeader();
-const CharParser<Header>& contentEncodingHeader();
-const CharParser<Header>& contentLanguageHeader();
-const CharParser<Header>& contentLengthHeader();
-const CharParser<Header>& contentLocationHeader();
-const CharParser<Header>& contentMD5Header();
-const CharParser<Header>& contentRangeHeader();
-const CharParser<Header>& contentTypeHeader();
-const CharParser<Header>& dateHeader();
-const CharParser<Header>& eTagHeader();
-const CharParser<Header>& expectHeader();
-const CharParser<Header>& expiresHeader();
-const CharParser<Header>& fromHeader();
-const CharParser<Header>& hostHeader();
-const CharParser<Header>& ifMatchHeader();
-const CharParser<Header>& ifModifiedSinceHeader();
-const CharParser<Header>& ifNoneMatchHeader();
-const CharParser<Header>& ifRangeHeader();
-const CharParser<Header>& ifUnmodifiedSinceHeader();
-const CharParser<Header>& lastModifiedHeader();
-const CharParser<Header>& locationHeader();
-const CharParser<Header>& maxForwardsHeader();
-const CharParser<Header>& pragmaHeader();
-const CharParser<Header>& proxyAuthenticateHeader();
-const CharParser<Header>& proxyAuthorizationHeader();
-const CharParser<Header>& rangeHeader();
-const CharParser<Header>& refererHeader();
-const CharParser<Header>& retryAfterHeader();
-const CharParser<Header>& serverHeader();
-const CharParser<Header>& teHeader();
-const CharParser<Header>& trailerHeader();
-const CharParser<Header>& transferEncodingHeader();
-const CharParser<Header>& upgradeHeader();
-const CharParser<Header>& userAgentHeader();
-const CharParser<Header>& varyHeader();
-const CharParser<Header>& viaHeader();
-const CharParser<Header>& warningHeader();
-const CharParser<Header>& wwwAuthenticateHeader();
+#define ZUBRELL_DECLARE_PRODUCTION(fn, ...) const CharParser<Header>& fn();
+ZUBRELL_ALL_HEADERS(ZUBRELL_DECLARE_PRODUCTION)
+#undef ZUBRELL_DECLARE_PRODUCTION
 
 }  // namespace zubrell::http

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
+#include "http/grammar/header_rows.hpp"
 #include "http/model/equality.hpp"
 #include "uri/uri_grammar.hpp"
 
@@ -50,79 +53,104 @@ CharParser<std::vector<V>> quietMany(CharParser<V> p) {
 
 // --- header chains -----------------------------------------------------------
 
+// A production of a chain and the header name it reads.
 struct ChainEntry {
   std::string_view name;  // the header name; empty for the extension header
   const CharParser<Header>& (*production)();
 };
 
-// The longest header name of the chains ("If-Unmodified-Since").
-constexpr std::size_t kLongestName = 19;
+#define ZUBRELL_CHAIN_ENTRY(fn, name, ...) ChainEntry{name, fn},
+#define ZUBRELL_CHAIN_ENTRIES(list) list(ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY)
+constexpr ChainEntry kGeneralEntries[] = {ZUBRELL_CHAIN_ENTRIES(ZUBRELL_GENERAL_HEADERS)};
+constexpr ChainEntry kRequestEntries[] = {ZUBRELL_CHAIN_ENTRIES(ZUBRELL_REQUEST_HEADERS)};
+constexpr ChainEntry kEntityEntries[] = {ZUBRELL_CHAIN_ENTRIES(ZUBRELL_ENTITY_HEADERS) ChainEntry{"", extensionHeader}};
+constexpr ChainEntry kResponseEntries[] = {ZUBRELL_CHAIN_ENTRIES(ZUBRELL_RESPONSE_HEADERS)};
+#undef ZUBRELL_CHAIN_ENTRIES
+#undef ZUBRELL_CHAIN_ENTRY
 
-// A header parser over the productions of entries, in order, with the
-// results of full (their choice, or an orElse of chains). When no error tree
-// is wanted (the fast pass), only the production named by the text before
-// the first ":" (headerField wants the name and the colon right after it)
-// and the extension header can succeed, so just those run; when all fail,
-// the failure is the first production's, as the choice gives it.
-// For every length of the text before the colon (kLongestName + 1 for no
-// colon near enough), the entries that may run, in chain order: those with
-// a name of that length and the extension header.
-using Candidates = std::array<std::vector<std::size_t>, kLongestName + 2>;
-Candidates candidatesByLength(const std::vector<ChainEntry>& entries) {
-  Candidates candidates;
-  for (std::size_t length = 0; length < candidates.size(); ++length)
-    for (std::size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].name.empty() || entries[i].name.size() == length) candidates[length].push_back(i);
-  return candidates;
+// The longest header name of the rows.
+constexpr std::size_t longestName() {
+#define ZUBRELL_NAME(fn, name, ...) std::string_view(name),
+  constexpr std::string_view names[] = {ZUBRELL_ALL_HEADERS(ZUBRELL_NAME)};
+#undef ZUBRELL_NAME
+  std::size_t longest = 0;
+  for (const auto name : names) longest = std::max(longest, name.size());
+  return longest;
 }
+constexpr std::size_t kLongestName = longestName();
 
-// The length of the text before the first colon of v, or kLongestName + 1
-// where no colon is near enough to end a name of the chains.
-std::size_t nameLength(std::string_view v) {
-  const auto head = v.substr(0, kLongestName + 1);
-  return std::min(head.find(':'), kLongestName + 1);
-}
+// The productions of a chain (or of chains one after another) in order.
+// When no error tree is wanted (the fast pass), only the production named
+// by the text before the first ":" (headerField wants the name and the
+// colon right after it) and the extension header can succeed, so just
+// those run; when all fail, the failure is the first production's, as the
+// choice gives it. The request's header lines and the chains' fast pass
+// both dispatch here.
+class Chain {
+ public:
+  // The entries of the parts, one after another in their order.
+  Chain(std::initializer_list<std::span<const ChainEntry>> parts) {
+    for (const auto part : parts)
+      for (const ChainEntry& entry : part) {
+        const std::size_t i = productions_.size();
+        productions_.push_back(entry.production());
+        if (entry.name.empty())
+          extension_ = i;
+        else
+          byLength_[entry.name.size()].push_back({entry.name, i});
+      }
+  }
 
-// Whether entry i, of a name that has the length of the text before the
-// colon, is the one named there (the extension header always is).
-bool named(const ChainEntry& entry, std::string_view v, std::size_t length) {
-  return entry.name.empty() || text::equalsIgnoringCase(entry.name, v.substr(0, length));
-}
+  // The typed production that the text before the first colon of v names,
+  // or null; where there is none, only the extension header can take the
+  // line.
+  const CharParser<Header>* named(std::string_view v) const {
+    const auto head = v.substr(0, kLongestName + 1);
+    const std::size_t length = head.find(':');
+    if (length > kLongestName) return nullptr;
+    for (const auto& [name, i] : byLength_[length])
+      if (text::equalsIgnoringCase(name, v.substr(0, length))) return &productions_[i];
+    return nullptr;
+  }
 
-CharParser<Header> dispatch(std::vector<ChainEntry> entries, CharParser<Header> full) {
-  std::vector<CharParser<Header>> ps;
-  for (const auto& e : entries) ps.push_back(e.production());
-  Candidates candidates = candidatesByLength(entries);
-  return CharParser<Header>::make([entries = std::move(entries), ps = std::move(ps), candidates = std::move(candidates),
-                                   full](const CharStream& s) {
-    if (parser::errorsWanted()) return full(s);
-    const auto v = s.view();
-    const std::size_t length = nameLength(v);
-    for (const std::size_t i : candidates[length]) {
-      if (!named(entries[i], v, length)) continue;
-      auto r = ps[i](s);
+  // The chain's header in the fast pass.
+  Result<Header> fastPass(const CharStream& s) const {
+    if (const auto* p = named(s.view())) {
+      auto r = (*p)(s);
       if (r.parsed()) return r;
     }
-    return ps.front()(s);
-  });
-}
+    if (extension_) {
+      auto r = productions_[*extension_](s);
+      if (r.parsed()) return r;
+    }
+    return productions_.front()(s);
+  }
 
-CharParser<Header> chain(std::vector<ChainEntry> entries) {
-  std::vector<CharParser<Header>> ps;
-  for (const auto& e : entries) ps.push_back(e.production());
-  return dispatch(std::move(entries), charChoice(std::move(ps)));
-}
+  // The chain's header: in the fast pass the dispatch, else full (the
+  // choice of the productions, or an orElse of chains).
+  CharParser<Header> header(CharParser<Header> full) const {
+    return CharParser<Header>::make([this, full = std::move(full)](const CharStream& s) {
+      if (parser::errorsWanted()) return full(s);
+      return fastPass(s);
+    });
+  }
+  // The chain's header, full being the choice of its productions.
+  CharParser<Header> header() const { return header(charChoice(productions_)); }
 
-// The entries of the chains, one after another in their order.
-std::vector<ChainEntry> concatenated(std::vector<std::vector<ChainEntry>> parts) {
-  std::vector<ChainEntry> all;
-  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+ private:
+  std::vector<CharParser<Header>> productions_;
+  std::optional<std::size_t> extension_;
+  // For every name length, the typed entries of that length in chain order.
+  std::array<std::vector<std::pair<std::string_view, std::size_t>>, kLongestName + 1> byLength_;
+};
 
-// orElse over the chains, dispatched as one.
-CharParser<Header> chains(std::vector<std::vector<ChainEntry>> parts, CharParser<Header> full) {
-  return dispatch(concatenated(std::move(parts)), std::move(full));
+const Chain& requestSideChain() {
+  static const Chain chain{kGeneralEntries, kRequestEntries, kEntityEntries};
+  return chain;
+}
+const Chain& responseSideChain() {
+  static const Chain chain{kGeneralEntries, kResponseEntries, kEntityEntries};
+  return chain;
 }
 
 // The number of header lines that start in the first `window` characters of
@@ -162,88 +190,18 @@ void growHeaderList(std::vector<Header>& hs, const CharStream& s, std::size_t re
   if (ahead > 0) hs.reserve(hs.size() + std::max(ahead, hs.size()));
 }
 
-}  // namespace
-
-namespace {
-
-std::vector<ChainEntry> generalEntries() {
-  return {{"Cache-Control", cacheControlHeader}, {"Connection", connectionHeader},
-          {"Date", dateHeader},                  {"Pragma", pragmaHeader},
-          {"Trailer", trailerHeader},            {"Transfer-Encoding", transferEncodingHeader},
-          {"Upgrade", upgradeHeader},            {"Via", viaHeader},
-          {"Warning", warningHeader}};
-}
-
-std::vector<ChainEntry> requestEntries() {
-  return {{"Accept", acceptHeader},
-          {"Accept-Charset", acceptCharsetHeader},
-          {"Accept-Encoding", acceptEncodingHeader},
-          {"Accept-Language", acceptLanguageHeader},
-          {"Authorization", authorizationHeader},
-          {"Expect", expectHeader},
-          {"From", fromHeader},
-          {"Host", hostHeader},
-          {"If-Match", ifMatchHeader},
-          {"If-Modified-Since", ifModifiedSinceHeader},
-          {"If-None-Match", ifNoneMatchHeader},
-          {"If-Range", ifRangeHeader},
-          {"If-Unmodified-Since", ifUnmodifiedSinceHeader},
-          {"Max-Forwards", maxForwardsHeader},
-          {"Proxy-Authorization", proxyAuthorizationHeader},
-          {"Range", rangeHeader},
-          {"Referer", refererHeader},
-          {"TE", teHeader},
-          {"User-Agent", userAgentHeader}};
-}
-
-std::vector<ChainEntry> entityEntries() {
-  return {{"Allow", allowHeader},
-          {"Content-Encoding", contentEncodingHeader},
-          {"Content-Language", contentLanguageHeader},
-          {"Content-Length", contentLengthHeader},
-          {"Content-Location", contentLocationHeader},
-          {"Content-MD5", contentMD5Header},
-          {"Content-Range", contentRangeHeader},
-          {"Content-Type", contentTypeHeader},
-          {"Expires", expiresHeader},
-          {"Last-Modified", lastModifiedHeader},
-          {"", extensionHeader}};
-}
-
-// "ProxyAuthenticate" is written without a hyphen here, so a received
-// Proxy-Authenticate line is never tried against it.
-std::vector<ChainEntry> responseEntries() {
-  return {{"Accept-Ranges", acceptRangesHeader}, {"Age", ageHeader},
-          {"ETag", eTagHeader},                  {"Location", locationHeader},
-          {"ProxyAuthenticate", proxyAuthenticateHeader},
-          {"Retry-After", retryAfterHeader},     {"Server", serverHeader},
-          {"Vary", varyHeader},                  {"WWW-Authenticate", wwwAuthenticateHeader}};
-}
-
 // general, else request, else entity: the header of a request line.
 const CharParser<Header>& requestSideHeader() {
-  static const auto p = chains({generalEntries(), requestEntries(), entityEntries()},
-                               charOrElse(generalHeader(), charOrElse(requestHeader(), entityHeader())));
+  static const auto p =
+      requestSideChain().header(charOrElse(generalHeader(), charOrElse(requestHeader(), entityHeader())));
   return p;
 }
 
 // general, else response, else entity: the header of a response line.
 const CharParser<Header>& responseSideHeader() {
-  static const auto p = chains({generalEntries(), responseEntries(), entityEntries()},
-                               charOrElse(generalHeader(), charOrElse(responseHeader(), entityHeader())));
+  static const auto p =
+      responseSideChain().header(charOrElse(generalHeader(), charOrElse(responseHeader(), entityHeader())));
   return p;
-}
-
-// The typed production of the request side that the text before the first
-// colon of v names, or null; where there is none, only the extension header
-// can take the line.
-const CharParser<Header>* requestSideProduction(std::string_view v) {
-  static const auto entries = concatenated({generalEntries(), requestEntries(), entityEntries()});
-  static const Candidates candidates = candidatesByLength(entries);
-  const std::size_t length = nameLength(v);
-  for (const std::size_t i : candidates[length])
-    if (!entries[i].name.empty() && named(entries[i], v, length)) return &entries[i].production();
-  return nullptr;
 }
 
 // lwsBind CRLF (_ -> ...) after the end of a line's value: the stream after
@@ -271,25 +229,17 @@ CharParser<Header> headerThenLineEnd(CharParser<Header> header) {
 
 }  // namespace
 
-const CharParser<Header>& generalHeader() {
-  static const auto p = chain(generalEntries());
-  return p;
-}
-
-const CharParser<Header>& requestHeader() {
-  static const auto p = chain(requestEntries());
-  return p;
-}
-
-const CharParser<Header>& entityHeader() {
-  static const auto p = chain(entityEntries());
-  return p;
-}
-
-const CharParser<Header>& responseHeader() {
-  static const auto p = chain(responseEntries());
-  return p;
-}
+#define ZUBRELL_CHAIN_HEADER(fn, entries)   \
+  const CharParser<Header>& fn() {          \
+    static const Chain chain{entries};      \
+    static const auto p = chain.header();   \
+    return p;                               \
+  }
+ZUBRELL_CHAIN_HEADER(generalHeader, kGeneralEntries)
+ZUBRELL_CHAIN_HEADER(requestHeader, kRequestEntries)
+ZUBRELL_CHAIN_HEADER(entityHeader, kEntityEntries)
+ZUBRELL_CHAIN_HEADER(responseHeader, kResponseEntries)
+#undef ZUBRELL_CHAIN_HEADER
 
 namespace {
 
@@ -662,7 +612,7 @@ const CharParser<Request>& request() {
       for (;;) {
         if (hs.size() == hs.capacity()) growHeaderList(hs, lines, lines.offset() - headersStart);
         const auto v = lines.view();
-        if (const auto* production = requestSideProduction(v)) {
+        if (const auto* production = requestSideChain().named(v)) {
           auto r = (*production)(lines);
           if (r.parsed()) {
             const auto next = afterLineEnd(r.asParsed().remaining);
