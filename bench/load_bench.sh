@@ -1,32 +1,94 @@
 #!/usr/bin/env bash
-# Load figures, run by hand (loopback only):
-#  1. wrk, 10 s and 64 connections, against zubrell (log to a file) and
-#     against nginx with one worker serving a static page of the same size
-#     that also closes every connection; prints both req/s and the ratio.
-#  2. zubrell's peak resident memory while it answers one 64 MiB POST, as a
-#     multiple of the request size.
-# Needs wrk and nginx (apt-get install wrk nginx) and a release build.
+# Load and memory figures, run by hand (loopback only, root for the memory part).
+#
+#   bench/load_bench.sh [load] [memory]      both parts when none is named
+#
+# load: wrk against zubrell and against nginx with one worker, at equal CPU.
+#   - pinned: each server on one core of its own (SERVER_CORE), wrk on other
+#     cores (WRK_CORES); then the same without any pinning, beside it;
+#   - nginx serves the very page zubrell answers to wrk's own request (taken
+#     from zubrell's log of a wrk run and replayed), and closes every
+#     connection as zubrell does;
+#   - for each run: req/s, the ratio, p50 and p99 latency, and each server's
+#     CPU seconds per request (user and kernel apart), from /proc.
+# memory: zubrell's peak resident memory while it answers one 64 MiB POST, as
+#   a multiple of the request size.
+#
+# Settings (environment): ZUBRELL (binary, build/release/zubrell), RUNS (3),
+# DURATION (10s), CONNECTIONS (64), SERVER_CORE (2), WRK_CORES (4-7).
+# Needs wrk, nginx and python3 (apt-get install wrk nginx) and a release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${ZUBRELL:-build/release/zubrell}
+runs=${RUNS:-3}
+duration=${DURATION:-10s}
+connections=${CONNECTIONS:-64}
+server_core=${SERVER_CORE:-2}
+wrk_cores=${WRK_CORES:-4-7}
+parts=${*:-load memory}
 work=$(mktemp -d)
 old_rmem=""
 restore_rmem() { if [ -n "$old_rmem" ]; then echo "$old_rmem" > /proc/sys/net/ipv4/tcp_rmem; old_rmem=""; fi; }
-trap 'restore_rmem; kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+pids=()
+stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done; pids=(); }
+trap 'restore_rmem; stop_all; rm -rf "$work"' EXIT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+wait_port() { for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; return 1; }
+ticks=$(getconf CLK_TCK)
+# User and kernel clock ticks of a process and all its threads so far.
+cpu_ticks() { awk '{print $14, $15}' "/proc/$1/stat"; }
 
-zport=$(free_port)
-"$bin" -p "$zport" > "$work/zubrell.log" 2>&1 &
-zpid=$!
-sleep 0.5
+# One wrk run against the URL while the processes given are measured; prints
+# one row: req/s, p50, p99, user and kernel microseconds per request.
+measure() {
+  local url=$1 pin=$2; shift 2
+  local before=() after=() p
+  for p in "$@"; do before+=("$(cpu_ticks "$p")"); done
+  local out
+  if [ "$pin" = pinned ]; then
+    out=$(taskset -c "$wrk_cores" wrk -t 4 -c "$connections" -d "$duration" --latency "$url")
+  else
+    out=$(wrk -t 4 -c "$connections" -d "$duration" --latency "$url")
+  fi
+  for p in "$@"; do after+=("$(cpu_ticks "$p")"); done
+  local user=0 sys=0 i
+  for i in "${!before[@]}"; do
+    read -r u0 s0 <<< "${before[$i]}"
+    read -r u1 s1 <<< "${after[$i]}"
+    user=$((user + u1 - u0))
+    sys=$((sys + s1 - s0))
+  done
+  local requests rate p50 p99 errors
+  requests=$(awk '/requests in/ {print $1}' <<< "$out")
+  rate=$(awk '/Requests\/sec/ {print $2}' <<< "$out")
+  p50=$(awk '$1 == "50%" {print $2}' <<< "$out")
+  p99=$(awk '$1 == "99%" {print $2}' <<< "$out")
+  errors=$(grep -E "Socket errors|Non-2xx" <<< "$out" | tr -s ' ' | paste -sd ';' || true)
+  python3 - "$rate" "$p50" "$p99" "$user" "$sys" "$requests" "$ticks" "${errors:-}" <<'PY'
+import sys
+rate, p50, p99, user, sys_, requests, ticks, errors = sys.argv[1:]
+per = lambda t: 1e6 * int(t) / int(ticks) / max(int(requests), 1)
+print("%10.0f req/s  p50 %9s  p99 %9s  CPU %5.1f us/req (user %5.1f, kernel %5.1f)%s" % (
+    float(rate), p50, p99, per(user) + per(sys_), per(user), per(sys_), ("  " + errors) if errors else ""))
+PY
+}
 
-# The page nginx serves: what zubrell answers to wrk's request.
-curl -s "http://127.0.0.1:$zport/load" -o "$work/page.html"
-nport=$(free_port)
-mkdir -p "$work/www"
-cp "$work/page.html" "$work/www/load"
-cat > "$work/nginx.conf" <<CONF
+start_zubrell() {  # pin|none, log file; sets zport, zpid
+  zport=$(free_port)
+  if [ "$1" = pinned ]; then
+    taskset -c "$server_core" "$bin" -p "$zport" > "$2" 2>&1 &
+  else
+    "$bin" -p "$zport" > "$2" 2>&1 &
+  fi
+  zpid=$!
+  pids+=("$zpid")
+  wait_port "$zport"
+}
+
+start_nginx() {  # pin|none; sets nport, npids (master and worker)
+  nport=$(free_port)
+  cat > "$work/nginx.conf" <<CONF
 worker_processes 1;
 daemon off;
 error_log $work/nginx-error.log;
@@ -35,20 +97,98 @@ events { worker_connections 4096; }
 http {
   access_log off;
   keepalive_timeout 0;
+  server_tokens off;
+  etag off;
   default_type text/html;
   server { listen 127.0.0.1:$nport; root $work/www; }
 }
 CONF
-nginx -c "$work/nginx.conf" -p "$work" &
-sleep 0.5
+  if [ "$1" = pinned ]; then
+    taskset -c "$server_core" nginx -c "$work/nginx.conf" -p "$work" &
+  else
+    nginx -c "$work/nginx.conf" -p "$work" &
+  fi
+  local master=$!
+  pids+=("$master")
+  wait_port "$nport"
+  local worker=""
+  for _ in $(seq 50); do worker=$(pgrep -P "$master" || true); [ -n "$worker" ] && break; sleep 0.1; done
+  npids=("$master" $worker)
+}
 
-rate() { wrk -t 4 -c 64 -d 10s "$1" | awk '/Requests\/sec/ {print $2}'; }
-z=$(rate "http://127.0.0.1:$zport/load")
-n=$(rate "http://127.0.0.1:$nport/load")
-echo "page size: $(stat -c %s "$work/page.html") bytes"
-echo "zubrell: $z req/s"
-echo "nginx (1 worker): $n req/s"
-python3 -c "print('zubrell / nginx: %.2f' % ($z / $n))"
+# The whole answer a server gives to a text, as bytes in a file.
+answer_to() {  # port, request file, output file
+  python3 - "$1" "$2" "$3" <<'PY'
+import socket, sys
+port, request, out = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+s = socket.create_connection(("127.0.0.1", port))
+s.sendall(open(request, "rb").read())
+data = b""
+while True:
+    piece = s.recv(65536)
+    if not piece:
+        break
+    data += piece
+open(out, "wb").write(data)
+PY
+}
+
+load_part() {
+  # wrk's own request, as zubrell logged it, and zubrell's page for it.
+  start_zubrell none "$work/probe.log"
+  wrk -t 1 -c 1 -d 1s "http://127.0.0.1:$zport/load" > /dev/null
+  python3 - "$work/probe.log" "$work/request.http" <<'PY'
+import sys
+log = open(sys.argv[1], "rb").read()
+start = log.index(b"\n", log.index(b"Received request(s) from ")) + 1
+end = log.index(b"\nParsed OK, valid\n", start)
+open(sys.argv[2], "wb").write(log[start:end])
+PY
+  answer_to "$zport" "$work/request.http" "$work/zubrell-answer"
+  stop_all
+  mkdir -p "$work/www"
+  chmod a+rx "$work" "$work/www"  # nginx's worker runs as another user
+  python3 - "$work/zubrell-answer" "$work/www/load" <<'PY'
+import sys
+head, _, page = open(sys.argv[1], "rb").read().partition(b"\r\n\r\n")
+open(sys.argv[2], "wb").write(page)
+PY
+  chmod a+r "$work/www/load"
+  start_nginx none
+  answer_to "$nport" "$work/request.http" "$work/nginx-answer"
+  stop_all
+  echo "wrk's request: $(stat -c %s "$work/request.http") bytes; page: $(stat -c %s "$work/www/load") bytes"
+  python3 - "$work/zubrell-answer" "$work/nginx-answer" <<'PY'
+import sys
+z, n = (open(p, "rb").read().partition(b"\r\n\r\n") for p in sys.argv[1:])
+print("answer bytes: zubrell %d (head %d), nginx %d (head %d); same page: %s" % (
+    len(z[0]) + 4 + len(z[2]), len(z[0]) + 4, len(n[0]) + 4 + len(n[2]), len(n[0]) + 4, z[2] == n[2]))
+PY
+  echo "wrk: 4 threads, $connections connections, $duration per run, $runs runs"
+
+  local mode z n
+  for mode in pinned unpinned; do
+    if [ "$mode" = pinned ]; then
+      echo "== pinned: each server on core $server_core alone, wrk on cores $wrk_cores"
+    else
+      echo "== unpinned: no taskset (zubrell may use every core, nginx one worker)"
+    fi
+    local pin=$mode
+    [ "$mode" = unpinned ] && pin=none
+    for run in $(seq "$runs"); do
+      start_zubrell "$pin" "$work/zubrell.log"
+      z=$(measure "http://127.0.0.1:$zport/load" "$pin" "$zpid")
+      stop_all
+      start_nginx "$pin"
+      n=$(measure "http://127.0.0.1:$nport/load" "$pin" "${npids[@]}")
+      stop_all
+      echo "run $run zubrell: $z"
+      echo "run $run nginx:   $n"
+      python3 -c "import sys; print('run %s zubrell / nginx: %.2f' % (sys.argv[1], float(sys.argv[2]) / float(sys.argv[3])))" \
+        "$run" "$(awk '{print $1}' <<< "$z")" "$(awk '{print $1}' <<< "$n")"
+    done
+  done
+}
 
 # Peak memory for one 64 MiB POST (a fresh server, so the peak is that request's).
 # The server reads until the first receive that comes back short, so the
@@ -56,21 +196,18 @@ python3 -c "print('zubrell / nginx: %.2f' % ($z / $n))"
 # starts reading: the server is stopped while the client connects and sends,
 # and the receive buffer limit is raised so that the kernel queues all of it
 # (root only; the old limit comes back afterwards).
-kill "$zpid"; wait "$zpid" 2>/dev/null || true
-# Accepted sockets take their receive buffer from the listener, so the limit
-# is raised before the server starts.
-rmem=/proc/sys/net/ipv4/tcp_rmem
-if [ -w "$rmem" ]; then
-  old_rmem=$(cat "$rmem")
-  echo "4096 134217728 268435456" > "$rmem"
-else
-  echo "not root: the receive queue keeps its limit, so the text is likely cut short"
-fi
-zport=$(free_port)
-"$bin" -p "$zport" > "$work/zubrell-big.log" 2>&1 &
-zpid=$!
-sleep 0.5
-python3 - "$zport" "$zpid" <<'PY'
+memory_part() {
+  # Accepted sockets take their receive buffer from the listener, so the
+  # limit is raised before the server starts.
+  local rmem=/proc/sys/net/ipv4/tcp_rmem
+  if [ -w "$rmem" ]; then
+    old_rmem=$(cat "$rmem")
+    echo "4096 134217728 268435456" > "$rmem"
+  else
+    echo "not root: the receive queue keeps its limit, so the text is likely cut short"
+  fi
+  start_zubrell pinned "$work/zubrell-big.log"
+  python3 - "$zport" "$zpid" <<'PY'
 import os, signal, socket, sys
 port, pid = int(sys.argv[1]), int(sys.argv[2])
 body = b"b" * (64 << 20)
@@ -103,7 +240,18 @@ try:
 except ConnectionResetError:
     print("answer: none (the text was cut short at a short receive)")
 PY
-restore_rmem
-sleep 1
-peak=$(awk '/VmHWM/ {print $2}' "/proc/$zpid/status")
-echo "peak resident memory: $((peak / 1024)) MiB = $(python3 -c "print('%.1f' % ($peak * 1024 / (64 << 20)))") x 64 MiB"
+  restore_rmem
+  sleep 1
+  local peak
+  peak=$(awk '/VmHWM/ {print $2}' "/proc/$zpid/status")
+  echo "peak resident memory: $((peak / 1024)) MiB = $(python3 -c "print('%.2f' % ($peak * 1024 / (64 << 20)))") x 64 MiB"
+  stop_all
+}
+
+for part in $parts; do
+  case $part in
+    load) load_part ;;
+    memory) memory_part ;;
+    *) echo "unknown part: $part (load, memory)" >&2; exit 2 ;;
+  esac
+done
