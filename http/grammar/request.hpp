@@ -1,6 +1,12 @@
 // Requests, the request line, the header chains, message bodies and the
 // response grammar; and the entry that the server calls.
 //
+// Where the rules stand: request_line.cpp holds the request line, its
+// target and the HTTP version; header_lines.cpp the header chains and their
+// one dispatch (expanded from the rows of header_rows.hpp), the extension
+// header, the field value and the line end after a header; request.cpp the
+// bodies, chunks and trailers, the request and the response, and the entry.
+//
 // A request is read in LWS mode (an optional lws is skipped after each
 // step): the request line, the header lines, the empty line, and a body when
 // a Content-Length or Transfer-Encoding header announces one. A header line

@@ -1,0 +1,149 @@
+// The request line: the method's use in it, the request target and the
+// HTTP version, each with its direct scan for the fast pass.
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "http/grammar/request.hpp"
+#include "http/model/equality.hpp"
+#include "uri/uri_grammar.hpp"
+
+namespace zubrell::http {
+
+namespace {
+
+using parser::mapValue;
+using parser::Parsed;
+using parser::seq;
+using parser::thenReturn;
+using parser::detail::passFailure;
+
+template <class V>
+using Result = CharResult<V>;
+
+}  // namespace
+
+// --- request line --------------------------------------------------------------
+
+namespace detail {
+const CharParser<Version>& httpVersionDefinition() {
+  static const auto p = lwsSeq([](std::string&&, char, mpz_class&& major, char,
+                                  mpz_class&& minor) { return Version{std::move(major), std::move(minor)}; },
+                               literalIgnoringCase("HTTP"), charSymbol('/'), number(), charSymbol('.'), number());
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The value of a run of decimal digits, as mpz_class (digits, 10) gives it.
+mpz_class decimalValue(std::string_view digits) {
+  if (digits.size() <= 18) {
+    unsigned long value = 0;
+    for (const char c : digits) value = value * 10 + static_cast<unsigned long>(c - '0');
+    return mpz_class(value);
+  }
+  return mpz_class(std::string(digits), 10);
+}
+
+// httpVersion at i: the steps of the definition, each followed by its skip
+// (number skips after its digits itself, and the sequence once more).
+// Gives the end, or nothing where the definition would fail.
+std::optional<std::size_t> scanVersion(const detail::ScanText& t, std::size_t i, Version& version) {
+  if (!text::equalsIgnoringCase(t.v.substr(i, 4), "HTTP")) return std::nullopt;
+  const std::size_t slash = t.lwsEnd(i + 4);
+  if (!t.at(slash, '/')) return std::nullopt;
+  auto digitsEnd = [&](std::size_t from) {
+    while (from < t.v.size() && t.v[from] >= '0' && t.v[from] <= '9') ++from;
+    return from;
+  };
+  const std::size_t major = t.lwsEnd(slash + 1);
+  const std::size_t majorEnd = digitsEnd(major);
+  if (majorEnd == major) return std::nullopt;
+  const std::size_t dot = t.lwsEnd(t.lwsEnd(majorEnd));
+  if (!t.at(dot, '.')) return std::nullopt;
+  const std::size_t minor = t.lwsEnd(dot + 1);
+  const std::size_t minorEnd = digitsEnd(minor);
+  if (minorEnd == minor) return std::nullopt;
+  version = Version{decimalValue(t.v.substr(major, majorEnd - major)), decimalValue(t.v.substr(minor, minorEnd - minor))};
+  return t.lwsEnd(t.lwsEnd(minorEnd));
+}
+
+CharResult<Version> scanHttpVersion(const CharStream& s, const CharParser<Version>& definition) {
+  Version version;
+  const auto end = scanVersion(detail::ScanText{s.view()}, 0, version);
+  if (!end) return definition(s);
+  return Result<Version>(std::in_place_index<0>, Parsed<char, Version>{s.drop(*end), std::nullopt, std::move(version)});
+}
+
+}  // namespace
+
+const CharParser<Version>& httpVersion() {
+  static const auto p = detail::scannedOr(detail::httpVersionDefinition(), scanHttpVersion);
+  return p;
+}
+
+const CharParser<RequestUri>& requestUri(const Method& method) {
+  static const auto star = thenReturn(charSymbol('*'), RequestUri(NoResource{}));
+  static const auto authority = charChoice<RequestUri>(
+      {star, mapValue(uri::authorityRule(), [](uri::UriAuthority&& a) { return RequestUri(Authority{std::move(a)}); })});
+  static const auto reference = charChoice<RequestUri>(
+      {star, mapValue(uri::uriReferenceRule(), [](uri::UriReference&& r) { return RequestUri(URI{std::move(r)}); })});
+  return methodEquality(method, Method(CONNECT{})) ? authority : reference;
+}
+
+namespace detail {
+const CharParser<RequestLine>& requestLineDefinition() {
+  using Tail = std::pair<RequestUri, Version>;
+  auto tailFor = [](const Method& m) {
+    return seq([](char, RequestUri&& u, char, Version&& v, std::string&&) { return Tail{std::move(u), std::move(v)}; },
+               SP(), requestUri(m), SP(), httpVersion(), CRLF());
+  };
+  static const auto connectTail = tailFor(CONNECT{});
+  static const auto otherTail = tailFor(GET{});
+  static const auto p = CharParser<RequestLine>::make([](const CharStream& s) {
+    auto rm = method()(s);
+    if (rm.failed()) return passFailure<char, Method, RequestLine>(std::move(rm));
+    Method m = std::move(rm.asParsed().tree);
+    const auto& tail = methodEquality(m, Method(CONNECT{})) ? connectTail : otherTail;
+    auto rt = tail(rm.asParsed().remaining);
+    if (rt.failed()) return passFailure<char, Tail, RequestLine>(std::move(rt));
+    auto& t = rt.asParsed().tree;
+    return Result<RequestLine>(Parsed<char, RequestLine>{
+        rt.asParsed().remaining, std::nullopt, RequestLine{std::move(m), std::move(t.first), std::move(t.second)}});
+  });
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// method, SP, the target, SP, the version and CR LF in one pass; wherever a
+// step would fail, the definition runs and gives the failure.
+CharResult<RequestLine> scanRequestLine(const CharStream& s, const CharParser<RequestLine>& definition) {
+  auto rm = method()(s);
+  if (rm.failed()) return passFailure<char, Method, RequestLine>(std::move(rm));
+  const detail::ScanText t{s.view()};
+  std::size_t i = rm.asParsed().remaining.offset() - s.offset();
+  if (!t.at(i, ' ')) return definition(s);
+  Method& m = rm.asParsed().tree;
+  auto ru = requestUri(m)(s.drop(i + 1));
+  if (ru.failed()) return definition(s);
+  i = ru.asParsed().remaining.offset() - s.offset();
+  if (!t.at(i, ' ')) return definition(s);
+  Version version;
+  const auto end = scanVersion(t, i + 1, version);
+  if (!end || !t.at(*end, '\r') || !t.at(*end + 1, '\n')) return definition(s);
+  return Result<RequestLine>(std::in_place_index<0>,
+                             Parsed<char, RequestLine>{s.drop(*end + 2), std::nullopt,
+                                                       RequestLine{std::move(m), std::move(ru.asParsed().tree), std::move(version)}});
+}
+
+}  // namespace
+
+const CharParser<RequestLine>& requestLine() {
+  static const auto p = detail::scannedOr(detail::requestLineDefinition(), scanRequestLine);
+  return p;
+}
+
+}  // namespace zubrell::http
