@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,24 +118,46 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
   testing::forShapedTexts(line, 25000, same);
 }
 
-// A request reads lines that only the extension header can take in place,
-// and notes body headers as it goes: its headers and where it ends must be
-// those of the definition, charMany headerLine then CRLF.
-TEST(Requests, HeaderListAgreesWithItsDefinition) {
-  const auto lines = charMany(headerLine());
-  const auto same = [&](const std::string& headers) {
-    SCOPED_TRACE(parser::stringTextForm(headers));
-    const auto text = parser::annotateText("GET / HTTP/1.1\r\n" + headers);
-    const auto got = runCharParser(request(), text.stream());
-    const auto failsAt = [](const CharStream& leftover) { return "fails at " + std::to_string(leftover.offset()); };
-    const auto want = [&]() -> std::string {
-      const auto first = runCharParser(requestLine(), text.stream());
-      if (first.failed()) return failsAt(first.asFailed().leftover);
-      const auto list = runCharParser(lines, detail::skipLws(first.asParsed().remaining));
-      const auto end = runCharParser(CRLF(), detail::skipLws(list.asParsed().remaining));
-      return end.parsed() ? textForm(list.asParsed().tree) : failsAt(end.asFailed().leftover);
-    }();
-    ASSERT_EQ(got.parsed() ? textForm(got.asParsed().tree.headers) : failsAt(got.asFailed().leftover), want);
+// A request reads its header lines through the one dispatch of the chains,
+// lines that only the extension header can take in place, and notes body
+// headers as it goes. Its outcome in the fast pass must be that of its
+// definition (requestLine, charMany headerLine, CRLF, the body the headers
+// select) run with error trees, where every chain tries its productions in
+// order and every scan gives way to its definition.
+std::string fastRequest(const CharStream& s) {
+  parser::detail::FastPassScope fast;
+  const auto r = request()(s);
+  if (r.failed()) return "fails at " + std::to_string(r.asFailed().leftover.offset());
+  return textForm(r.asParsed().tree) + " | " + std::to_string(r.asParsed().remaining.offset());
+}
+
+std::string definedRequest(const CharStream& s) {
+  EXPECT_TRUE(parser::errorsWanted());
+  const auto failsAt = [](const CharStream& leftover) { return "fails at " + std::to_string(leftover.offset()); };
+  static const auto lines = charMany(headerLine());
+  auto first = requestLine()(s);
+  if (first.failed()) return failsAt(first.asFailed().leftover);
+  auto list = lines(detail::skipLws(first.asParsed().remaining));
+  const auto end = CRLF()(detail::skipLws(list.asParsed().remaining));
+  if (end.failed()) return failsAt(end.asFailed().leftover);
+  auto& headers = list.asParsed().tree;
+  CharStream rest = detail::skipLws(end.asParsed().remaining);
+  std::optional<MessageBody> body;
+  if (hasBodyHeader(headers)) {
+    auto rb = messageBody(headers)(rest);
+    if (rb.failed()) return failsAt(rb.asFailed().leftover);
+    rest = detail::skipLws(rb.asParsed().remaining);
+    body.emplace(std::move(rb.asParsed().tree));
+  }
+  return textForm(Request{std::move(first.asParsed().tree), std::move(headers), std::move(body)}) + " | " +
+         std::to_string(rest.offset());
+}
+
+TEST(Requests, FastPassAgreesWithTheFullChains) {
+  const auto same = [&](const std::string& input) {
+    SCOPED_TRACE(parser::stringTextForm(input));
+    const auto text = parser::annotateText(input);
+    ASSERT_EQ(fastRequest(text.stream()), definedRequest(text.stream()));
   };
   const std::vector<std::string> line = {"X-A: v\r\n", "X-A:\r\n", "x:  a  b \r\n", "X: a\r\n b\r\n",
                                          "X: a\r\n \r\n b\r\n", "Host: h\r\n", "Accept: */*\r\n",
@@ -142,7 +165,30 @@ TEST(Requests, HeaderListAgreesWithItsDefinition) {
                                          "Age: 1x\r\n", "X : a\r\n", "X: a\x01\r\n", "X: a\n", " X: a\r\n",
                                          "\xe9: a\r\n", "X-B: \"q\" (c)\r\n", "Content-Length: abc\r\n",
                                          "Host: a b\r\n", "host:\r\n", ""};
-  testing::forShapedTexts({line, line, line, {"\r\n", "\r\n", " \r\n", ""}}, 4000, same);
+  testing::forShapedTexts({{"GET / HTTP/1.1\r\n"}, line, line, line, {"\r\n", "\r\n", " \r\n", ""}}, 4000, same);
+  // Every production by its name, well formed or not, and the bodies the
+  // headers announce.
+  const std::vector<std::string> typed = {
+      "Cache-Control: no-cache, private=\"a, b\"\r\n", "Connection: close\r\n", "Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n",
+      "Pragma: no-cache\r\n", "Trailer: Expires\r\n", "Upgrade: HTTP/2.0, a\r\n", "Via: 1.1 proxy (c)\r\n",
+      "Warning: 199 agent \"t\"\r\n", "Accept: text/*;q=0.5, */*\r\n", "Accept-Encoding: gzip;q=1, *\r\n",
+      "Accept-Language: en-GB, *;q=0.1\r\n", "Authorization: Basic x\r\n", "Expect: 100-continue\r\n",
+      "From: a@b\r\n", "If-Match: \"a\", W/\"b\"\r\n", "If-None-Match: *\r\n", "If-Range: \"a\"\r\n",
+      "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n", "Max-Forwards: 5\r\n", "Range: bytes=0-1, -5\r\n",
+      "Referer: http://a/b\r\n", "TE: trailers, deflate;q=0.5\r\n", "User-Agent: curl/7.88.1 (x)\r\n",
+      "Allow: GET, PUT\r\n", "Content-Encoding: gzip\r\n", "Content-Language: en\r\n", "Content-Location: /a\r\n",
+      "Content-MD5: x\r\n", "Content-Range: bytes 0-1/2\r\n", "Expires: 0\r\n", "Last-Modified: x\r\n",
+      "Server: a\r\n", "Age: 1\r\n", "ETag: \"x\"\r\n", "Location: http://a/\r\n", "Retry-After: 5\r\n",
+      "Vary: *\r\n", "WWW-Authenticate: x\r\n", "If-Unmodified-Since: x\r\n", "Proxy-Authorization: x\r\n",
+      "ACCEPT: a/b\r\n", "Accept: \r\n", "Range: bytes=1-x\r\n", "User-Agent:\r\n \r\n \r\n x\r\n", "X: y\r\n"};
+  const std::vector<std::string> bodyHeader = {"", "", "Content-Length: 3\r\n", "Transfer-Encoding: chunked\r\n",
+                                               "Transfer-Encoding: gzip\r\n", "Content-Length: 3x\r\n"};
+  const std::vector<std::string> after = {"\r\n",           "\r\nabc", "\r\n3\r\nabc\r\n0\r\n\r\n",
+                                          "\r\n0\r\nX: y\r\n\r\n", " \r\n",  "",
+                                          "\r\nGET / HTTP/1.1\r\n\r\n"};
+  testing::forShapedTexts({{"GET / HTTP/1.1\r\n", "POST /a HTTP/1.0\r\n", "CONNECT a:1 HTTP/1.1\r\n"}, typed, typed,
+                           bodyHeader, typed, after},
+                          6000, same);
 }
 
 // Header lines as the chains read them (no line end).
