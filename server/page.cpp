@@ -1,6 +1,8 @@
 #include "server/page.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace zubrell::server::page {
 
@@ -34,16 +36,35 @@ constexpr std::array<bool, 256> escapedCharacters = [] {
   return table;
 }();
 
+// Whether one of the eight bytes of w is the byte whose copies fill `copies`.
+constexpr std::uint64_t ones = 0x0101010101010101u;
+constexpr bool holdsByte(std::uint64_t w, std::uint64_t copies) {
+  const std::uint64_t x = w ^ copies;
+  return ((x - ones) & ~x & (ones << 7)) != 0;
+}
+
+// The index of the first character at or after i that text escapes, or the
+// size. Eight characters at a time while none of them is one.
+std::size_t nextEscaped(std::string_view s, std::size_t i) {
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (holdsByte(w, ones * '<') || holdsByte(w, ones * '>') || holdsByte(w, ones * '&') || holdsByte(w, ones * '"'))
+      break;
+  }
+  for (; i < s.size(); ++i)
+    if (escapedCharacters[static_cast<unsigned char>(s[i])]) return i;
+  return s.size();
+}
+
 // Calls run(s) for each stretch of characters written as they are and
 // ref(reference) for each escaped character, in order.
 template <class Run, class Ref>
 void forEachEscapedPart(std::string_view s, Run run, Ref ref) {
   std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (!escapedCharacters[c]) continue;
+  for (std::size_t i = nextEscaped(s, 0); i < s.size(); i = nextEscaped(s, start)) {
     if (i > start) run(s.substr(start, i - start));
-    ref(reference(c));
+    ref(reference(static_cast<unsigned char>(s[i])));
     start = i + 1;
   }
   if (start < s.size()) run(s.substr(start));

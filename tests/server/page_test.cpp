@@ -55,6 +55,19 @@ TEST(Page, TextIsEscapedAndEverythingElseKept) {
   EXPECT_EQ(rendered(element("PRE", text(in)), 0), "<PRE\n>" + out + "</PRE\n>");
 }
 
+TEST(Page, EachEscapedCharacterIsFoundWhereverItStands) {
+  const std::pair<char, const char*> references[] = {{'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}};
+  for (const auto& [c, ref] : references) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string in(20, '\xbc');  // '<' with the high bit set
+      in[at] = c;
+      const std::string out = in.substr(0, at) + ref + in.substr(at + 1);
+      EXPECT_EQ(escapeText(in), out) << c << " at " << at;
+      EXPECT_EQ(renderedSize(element("PRE", text(in)), 0), std::string("<PRE\n></PRE\n>").size() + out.size());
+    }
+  }
+}
+
 TEST(Page, RenderPageWrapsTheElementsInHtml) {
   EXPECT_EQ(renderPage({}), "<!-- zubrell: Orvalle 0.1.0 -->\n<HTML\n></HTML\n>\n");
   EXPECT_EQ(renderPage({element("HR"), element("B", text("x"))}),
