@@ -168,7 +168,7 @@ template <class R>
 struct CataAlg {
 #define ZUBRELL_FOLD_SLOT_(Type, Name, Ident, Tag, ...) Slot<R, Ident> on##Name;
 #define ZUBRELL_FOLD_SLOT0_(Type, Name, Ident, Tag) Slot<R, Ident> on##Name;
-#define ZUBRELL_FOLD_SLOT_TYPE_(Type, Shape) \
+#define ZUBRELL_FOLD_SLOT_TYPE_(Type) \
   ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_FOLD_SLOT_, ZUBRELL_FOLD_SLOT0_)
   ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_FOLD_SLOT_TYPE_)
 #undef ZUBRELL_FOLD_SLOT_TYPE_
@@ -193,7 +193,7 @@ struct SlotAccess;
     static constexpr auto& get(A& alg) { return alg.on##Name; } \
   };
 #define ZUBRELL_FOLD_ACCESS0_(Type, Name, Ident, Tag) ZUBRELL_FOLD_ACCESS_(Type, Name, Ident, Tag)
-#define ZUBRELL_FOLD_ACCESS_TYPE_(Type, Shape) \
+#define ZUBRELL_FOLD_ACCESS_TYPE_(Type) \
   ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_FOLD_ACCESS_, ZUBRELL_FOLD_ACCESS0_)
 ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_FOLD_ACCESS_TYPE_)
 #undef ZUBRELL_FOLD_ACCESS_TYPE_

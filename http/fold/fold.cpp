@@ -3,7 +3,7 @@
 
 namespace zubrell::http::fold {
 
-#define ZUBRELL_FOLD_INSTANTIATE_(Type, Shape)                                               \
+#define ZUBRELL_FOLD_INSTANTIATE_(Type)                                               \
   template Result<ModelResults, Type> fold<ModelResults, Type>(const IdentityAlg&, const Type&); \
   template std::string fold<SameResult<std::string>, Type>(const TextAlg&, const Type&);     \
   template bool fold<SameResult<bool>, Type>(const BoolAlg&, const Type&);

@@ -145,7 +145,7 @@ Result<R, Version> foldVersion(const CataAlg<R>& alg, const Version& v) {
 }
 
 // Compiled once in fold.cpp.
-#define ZUBRELL_FOLD_EXTERN_(Type, Shape)                                                    \
+#define ZUBRELL_FOLD_EXTERN_(Type)                                                    \
   extern template Result<ModelResults, Type> fold<ModelResults, Type>(const IdentityAlg&,  \
                                                                       const Type&);          \
   extern template std::string fold<SameResult<std::string>, Type>(const TextAlg&, const Type&); \

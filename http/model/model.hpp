@@ -251,14 +251,29 @@ decltype(auto) visitConstructor(const T& v, F&& f) {
     return std::forward<F>(f)(v);
 }
 
-// The 36 model types in message-algebra order.
-#define ZUBRELL_HTTP_TYPE_ITEM_(Type, Shape) Type,
+// The 36 model types in message-algebra order, and in definition order.
+#define ZUBRELL_HTTP_TYPE_ITEM_(Type, ...) Type,
 using AllModelTypes =
     detail::TypeListOf<TypeList<>, ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_HTTP_TYPE_ITEM_) detail::End>::type;
+using ModelTypesAsDefined =
+    detail::TypeListOf<TypeList<>, ZUBRELL_HTTP_TYPES(ZUBRELL_HTTP_TYPE_ITEM_) detail::End>::type;
 #undef ZUBRELL_HTTP_TYPE_ITEM_
 
+namespace detail {
+template <class T, class... Ts>
+inline constexpr std::size_t countOf = (std::size_t{std::is_same_v<T, Ts>} + ... + 0);
+template <class A, class B>
+inline constexpr bool samePermutation = false;
+template <class... As, class... Bs>
+inline constexpr bool samePermutation<TypeList<As...>, TypeList<Bs...>> =
+    sizeof...(As) == sizeof...(Bs) && ((countOf<As, As...> == 1 && countOf<As, Bs...> == 1) && ...);
+}  // namespace detail
+
+// The message-algebra order lists every model type exactly once.
+static_assert(detail::samePermutation<AllModelTypes, ModelTypesAsDefined>);
+
 // The 122 constructors (all but Star and Specific) in message-algebra order.
-#define ZUBRELL_HTTP_SLOT_TYPE_(Type, Shape) \
+#define ZUBRELL_HTTP_SLOT_TYPE_(Type) \
   ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_HTTP_ALTERNATIVE_, ZUBRELL_HTTP_ALTERNATIVE0_)
 using SlotOrder =
     detail::TypeListOf<TypeList<>, ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_HTTP_SLOT_TYPE_) detail::End>::type;

@@ -10,11 +10,14 @@
 //   its constructor structs, the alternative index being the tag).
 //     ZUBRELL_HTTP_TYPES(T)       the 36 types in definition order (every
 //                                 field type is defined before it is used)
-//     ZUBRELL_HTTP_FOLD_TYPES(T)  the same 36 types in message-algebra slot
-//                                 order (Version, ContentCoding, ...,
-//                                 WarnAgent); expanding every type's
-//                                 constructors in this order gives the 122
-//                                 slots in slot order
+//     ZUBRELL_HTTP_FOLD_TYPES(T)  T(Type) for the same 36 types in
+//                                 message-algebra slot order (Version,
+//                                 ContentCoding, ..., WarnAgent); expanding
+//                                 every type's constructors in this order
+//                                 gives the 122 slots in slot order. Only
+//                                 the order is said here: model.hpp checks
+//                                 at compile time that it holds every type
+//                                 of ZUBRELL_HTTP_TYPES exactly once.
 //   The generic wildcard wrapper StarOr (Star, Specific) is not listed: it is
 //   a template in model.hpp, and the algebra has no slot for it.
 //
@@ -39,7 +42,7 @@
 // Example: declare one member per algebra slot, in slot order.
 //   #define SLOT0(Type, Name, Ident, Tag) Result<Type> on##Name;
 //   #define SLOT(Type, Name, Ident, Tag, ...) Function<Ident> on##Name;
-//   #define TYPE(Type, Shape) ZUBRELL_HTTP_CONSTRUCTORS_##Type(SLOT, SLOT0)
+//   #define TYPE(Type) ZUBRELL_HTTP_CONSTRUCTORS_##Type(SLOT, SLOT0)
 //   ZUBRELL_HTTP_FOLD_TYPES(TYPE)
 #pragma once
 
@@ -107,43 +110,43 @@
   T(Request, RECORD)                                                                 \
   T(Response, RECORD)
 
-#define ZUBRELL_HTTP_FOLD_TYPES(T)                                                   \
-  T(Version, RECORD)                                                                 \
-  T(ContentCoding, UNION)                                                            \
-  T(TransferCoding, UNION)                                                           \
-  T(Parameter, RECORD)                                                               \
-  T(Chunk, RECORD)                                                                   \
-  T(LastChunk, RECORD)                                                               \
-  T(ChunkExtension, RECORD)                                                          \
-  T(MediaType, RECORD)                                                               \
-  T(QValue, RECORD)                                                                  \
-  T(LanguageTag, RECORD)                                                             \
-  T(EntityTag, RECORD)                                                               \
-  T(MessageBody, UNION)                                                              \
-  T(Request, RECORD)                                                                 \
-  T(RequestLine, RECORD)                                                             \
-  T(Method, UNION)                                                                   \
-  T(RequestUri, UNION)                                                               \
-  T(Response, RECORD)                                                                \
-  T(StatusLine, RECORD)                                                              \
-  T(StatusCode, RECORD)                                                              \
-  T(Header, UNION)                                                                   \
-  T(MediaRange, UNION)                                                               \
-  T(AcceptParam, RECORD)                                                             \
-  T(AcceptExtension, RECORD)                                                         \
-  T(CacheDirective, UNION)                                                           \
-  T(Expectation, UNION)                                                              \
-  T(ExpectParam, RECORD)                                                             \
-  T(IfRangeValue, UNION)                                                             \
-  T(PragmaDirective, UNION)                                                          \
-  T(ByteRangesSpecifier, RECORD)                                                     \
-  T(ByteRangeSpec, UNION)                                                            \
-  T(RetryAfterValue, UNION)                                                          \
-  T(TCoding, UNION)                                                                  \
-  T(ViaDetails, RECORD)                                                              \
-  T(ReceivedBy, UNION)                                                               \
-  T(WarningValue, RECORD)                                                            \
-  T(WarnAgent, UNION)
+#define ZUBRELL_HTTP_FOLD_TYPES(T)                                               \
+  T(Version)                                                                     \
+  T(ContentCoding)                                                               \
+  T(TransferCoding)                                                              \
+  T(Parameter)                                                                   \
+  T(Chunk)                                                                       \
+  T(LastChunk)                                                                   \
+  T(ChunkExtension)                                                              \
+  T(MediaType)                                                                   \
+  T(QValue)                                                                      \
+  T(LanguageTag)                                                                 \
+  T(EntityTag)                                                                   \
+  T(MessageBody)                                                                 \
+  T(Request)                                                                     \
+  T(RequestLine)                                                                 \
+  T(Method)                                                                      \
+  T(RequestUri)                                                                  \
+  T(Response)                                                                    \
+  T(StatusLine)                                                                  \
+  T(StatusCode)                                                                  \
+  T(Header)                                                                      \
+  T(MediaRange)                                                                  \
+  T(AcceptParam)                                                                 \
+  T(AcceptExtension)                                                             \
+  T(CacheDirective)                                                              \
+  T(Expectation)                                                                 \
+  T(ExpectParam)                                                                 \
+  T(IfRangeValue)                                                                \
+  T(PragmaDirective)                                                             \
+  T(ByteRangesSpecifier)                                                         \
+  T(ByteRangeSpec)                                                               \
+  T(RetryAfterValue)                                                             \
+  T(TCoding)                                                                     \
+  T(ViaDetails)                                                                  \
+  T(ReceivedBy)                                                                  \
+  T(WarningValue)                                                                \
+  T(WarnAgent)
 
 // ---------------------------------------------------------------- constructors
 
