@@ -337,6 +337,9 @@ const CharParser<Method>& methodDefinition() {
 
 namespace {
 
+// The fast pass of method, in place of its definition above:
+//   thenReturn (literal "OPTIONS", OPTIONS), ... thenReturn (literal "CONNECT", CONNECT),
+//   mapValue (token, ExtensionMethod)   -- the first that matches
 // The eight names in the order they are tried, then a token.
 CharResult<Method> scanMethod(const CharStream& s, const CharParser<Method>&) {
   struct Name {

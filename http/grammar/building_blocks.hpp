@@ -103,17 +103,6 @@ inline constexpr const parser::ParserSequencing<char>& charSequencing = parser::
 
 namespace detail {
 
-// What `charOptional lws` leaves: after an optional CR LF, one or more SP or
-// HT are taken; when none follows, nothing is taken (not even the CR LF).
-inline CharStream skipLws(const CharStream& s) {
-  const std::size_t n = s.size();
-  if (n == 0 || (s[0] != ' ' && s[0] != '\t' && s[0] != '\r')) return s;  // the common case: nothing to skip
-  std::size_t k = (n >= 2 && s[0] == '\r' && s[1] == '\n') ? 2 : 0;
-  std::size_t j = k;
-  while (j < n && (s[j] == ' ' || s[j] == '\t')) ++j;
-  return j == k ? s : s.drop(j);
-}
-
 // --- direct scans for the fast pass ---------------------------------------
 //
 // Rules that every request reads have direct scans beside their combinator
@@ -148,7 +137,10 @@ struct ScanText {
     while (i < v.size() && isTokenChar(v[i])) ++i;
     return i;
   }
-  // Where skipLws leaves the stream that starts at i.
+  // What `charOptional lws` leaves of the text from i: after an optional
+  // CR LF, one or more SP or HT are taken; when none follows, nothing is
+  // taken (not even the CR LF). The one white space step of the grammar:
+  // the LWS sequencing (skipLws) and every scan take it from here.
   std::size_t lwsEnd(std::size_t i) const {
     const std::size_t n = v.size();
     if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
@@ -157,8 +149,15 @@ struct ScanText {
     while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
     return j == k ? i : j;
   }
+  // Where number leaves the stream when its digits end at i: number is an
+  // LWS-mode rule (lwsMap), so it reads the white space after its digits;
+  // a sequence that runs number skips once more after it.
+  std::size_t numberEnd(std::size_t i) const { return lwsEnd(i); }
   std::string text(std::size_t from, std::size_t to) const { return std::string(v.substr(from, to - from)); }
 };
+
+// The stream after the optional lws at its start (ScanText::lwsEnd).
+inline CharStream skipLws(const CharStream& s) { return s.drop(ScanText{s.view()}.lwsEnd(0)); }
 
 // A rule that runs scan (stream, definition) in the fast pass and the
 // definition in the diagnostic pass.

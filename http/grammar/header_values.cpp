@@ -188,6 +188,9 @@ const CharParser<Strings>& productsAndCommentsDefinition() {
 
 namespace {
 
+// The fast pass of productsAndComments, in place of its definition above:
+//   item = charBracketed (charOptional lws, charOptional lws, productToken | comment)
+//   charMany1 item
 // productToken at i: sets the value and gives the end of the rule (after its
 // last skip), or nothing when no token starts at i.
 std::optional<std::size_t> scanProductToken(const detail::ScanText& t, std::size_t i, std::string& value) {

@@ -6,10 +6,22 @@
 
 namespace zubrell::http {
 
+// Each rule that every browser request reads (the Accept rules, the quality
+// lists, the codings) has a direct scan for the fast pass directly under its
+// combinator definition, headed by the definition's lines. A scan runs only
+// in the fast pass (no error trees wanted) and only produces successes:
+// wherever the definition would fail, the scan gives up and the definition
+// runs on the same input, so failures are always the definition's own. The
+// diagnostic pass always runs the definition. Each scan makes exactly the
+// white space skips of the definition, including the double skip where an
+// inner LWS rule ends and the outer one skips again.
+
 namespace {
 
+using detail::scannedOr;
 using parser::mapValue;
 using parser::thenReturn;
+using Text = detail::ScanText;
 
 template <class V>
 CharParser<V> giving(const char* s, V v) {
@@ -51,21 +63,6 @@ float decimalFraction(const std::string& digits) {
   return v;
 }
 
-
-// --- direct scans for the fast pass ---------------------------------------
-//
-// The Accept rules are read by every browser request, so mediaRange,
-// acceptParams and qvalue have direct scans beside their combinator
-// definitions. A scan runs only in the fast pass (no error trees wanted) and
-// only produces successes: wherever the definition would fail, the scan gives
-// up and the definition runs on the same input, so failures are always the
-// definition's own. The diagnostic pass always runs the definition. Each scan
-// makes exactly the white space skips of the definition, including the
-// double skip where an inner LWS rule ends and the outer one skips again.
-
-using detail::ScanText;
-using Text = ScanText;
-
 // token | quotedString at i: sets the value and gives where it ends, or
 // nothing when neither matches.
 std::optional<std::size_t> scanWord(const CharStream& s, const Text& t, std::size_t i, std::string& value) {
@@ -81,32 +78,79 @@ std::optional<std::size_t> scanWord(const CharStream& s, const Text& t, std::siz
   return t.v.size() - r.asParsed().remaining.size();
 }
 
-// qvalue at i: sets the weight and gives the end of the rule (after its last
-// skip), or nothing when neither alternative matches.
-std::optional<std::size_t> scanQValue(const Text& t, std::size_t i, float& weight) {
-  const bool zero = t.at(i, '0');
-  if (!zero && !t.at(i, '1')) return std::nullopt;
-  const std::size_t d = t.lwsEnd(i + 1);
-  weight = zero ? 0.0f : 1.0f;
-  std::size_t end = d;
-  if (t.at(d, '.')) {
-    const std::size_t g = t.lwsEnd(d + 1);
-    const std::size_t n = t.v.size();
-    std::size_t m = g;
-    if (zero)
-      while (m < n && t.v[m] >= '0' && t.v[m] <= '9') ++m;
-    else
-      while (m < n && t.v[m] == '0') ++m;
-    if (m - g <= 3) {
-      if (zero) weight = decimalFraction(t.text(g, m));
-      end = m;
-    }
-  }
-  return t.lwsEnd(end);
+// The end of the run of letters at i.
+std::size_t lettersEnd(const Text& t, std::size_t i) {
+  const auto* letter = ALPHA().tokenClass();
+  while (i < t.v.size() && letter->contains(t.v[i])) ++i;
+  return i;
 }
 
-using detail::scannedOr;
+}  // namespace
 
+const CharParser<Parameter>& parameter() {
+  static const CharParser<Parameter> p = parameterWith(token());
+  return p;
+}
+
+const CharParser<Parameter>& mediaRangeParameter() {
+  static const CharParser<Parameter> p = parameterWith(charExcept(token(), literalIgnoringCase("q")));
+  return p;
+}
+
+const CharParser<MediaType>& mediaType() {
+  static const CharParser<MediaType> p = lwsSeq(
+      [](std::string&& type, char&&, std::string&& subtype, std::vector<Parameter>&& params) {
+        return MediaType{std::move(type), std::move(subtype), std::move(params)};
+      },
+      token(), charSymbol('/'), token(), parametersOf(parameter()));
+  return p;
+}
+
+// --- mediaRange --------------------------------------------------------------
+
+namespace detail {
+const CharParser<MediaRange>& mediaRangeDefinition() {
+  // Each alternative gives the range without its parameters.
+  static const CharParser<MediaRange> p = lwsSeq(
+      [](MediaRange&& range, std::vector<Parameter>&& params) {
+        std::visit([&](auto& c) { c.parameters = std::move(params); }, range);
+        return std::move(range);
+      },
+      charChoice<MediaRange>({
+          giving("*/*", MediaRange(AllMediaTypes{{}})),
+          lwsSeq([](std::string&& type, char&&, char&&) { return MediaRange(AllMediaSubTypes{std::move(type), {}}); },
+                 token(), charSymbol('/'), charSymbol('*')),
+          lwsSeq(
+              [](std::string&& type, char&&, std::string&& subtype) {
+                return MediaRange(MediaRangeCtor{std::move(type), std::move(subtype), {}});
+              },
+              token(), charSymbol('/'), token()),
+      }),
+      parametersOf(mediaRangeParameter()));
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The fast pass of mediaRange, in place of its definition above:
+//   // Each alternative gives the range without its parameters.
+//   static const CharParser<MediaRange> p = lwsSeq(
+//       [](MediaRange&& range, std::vector<Parameter>&& params) {
+//         std::visit([&](auto& c) { c.parameters = std::move(params); }, range);
+//         return std::move(range);
+//       },
+//       charChoice<MediaRange>({
+//           giving("*/*", MediaRange(AllMediaTypes{{}})),
+//           lwsSeq([](std::string&& type, char&&, char&&) { return MediaRange(AllMediaSubTypes{std::move(type), {}}); },
+//                  token(), charSymbol('/'), charSymbol('*')),
+//           lwsSeq(
+//               [](std::string&& type, char&&, std::string&& subtype) {
+//                 return MediaRange(MediaRangeCtor{std::move(type), std::move(subtype), {}});
+//               },
+//               token(), charSymbol('/'), token()),
+//       }),
+//       parametersOf(mediaRangeParameter()));
 CharResult<MediaRange> scanMediaRange(const CharStream& s, const CharParser<MediaRange>& definition) {
   const Text t{s.view()};
   // kind 0 */*, 1 type/*, 2 type/subtype
@@ -161,6 +205,113 @@ CharResult<MediaRange> scanMediaRange(const CharStream& s, const CharParser<Medi
         MediaRange(std::in_place_index<2>, MediaRangeCtor{t.text(0, typeEnd), t.text(subFrom, subEnd), std::move(params)})});
 }
 
+}  // namespace
+
+const CharParser<MediaRange>& mediaRange() {
+  static const CharParser<MediaRange> p = scannedOr(detail::mediaRangeDefinition(), scanMediaRange);
+  return p;
+}
+
+// --- qvalue ------------------------------------------------------------------
+
+namespace detail {
+const CharParser<QValue>& qvalueDefinition() {
+  static const CharParser<QValue> p = charChoice<QValue>({
+      lwsSeq(
+          [](char&&, std::optional<std::string>&& decimals) {
+            return QValue{decimals ? decimalFraction(*decimals) : 0.0f};
+          },
+          charSymbol('0'), charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, DIGIT())))),
+      lwsSeq([](char&&, std::optional<std::string>&&) { return QValue{1.0f}; }, charSymbol('1'),
+             charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, charSymbol('0'))))),
+  });
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The fast pass of qvalue, in place of its definition above:
+//   static const CharParser<QValue> p = charChoice<QValue>({
+//       lwsSeq(
+//           [](char&&, std::optional<std::string>&& decimals) {
+//             return QValue{decimals ? decimalFraction(*decimals) : 0.0f};
+//           },
+//           charSymbol('0'), charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, DIGIT())))),
+//       lwsSeq([](char&&, std::optional<std::string>&&) { return QValue{1.0f}; }, charSymbol('1'),
+//              charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, charSymbol('0'))))),
+//   });
+// qvalue at i: sets the weight and gives the end of the rule (after its last
+// skip), or nothing when neither alternative matches.
+std::optional<std::size_t> scanQValue(const Text& t, std::size_t i, float& weight) {
+  const bool zero = t.at(i, '0');
+  if (!zero && !t.at(i, '1')) return std::nullopt;
+  const std::size_t d = t.lwsEnd(i + 1);
+  weight = zero ? 0.0f : 1.0f;
+  std::size_t end = d;
+  if (t.at(d, '.')) {
+    const std::size_t g = t.lwsEnd(d + 1);
+    const std::size_t n = t.v.size();
+    std::size_t m = g;
+    if (zero)
+      while (m < n && t.v[m] >= '0' && t.v[m] <= '9') ++m;
+    else
+      while (m < n && t.v[m] == '0') ++m;
+    if (m - g <= 3) {
+      if (zero) weight = decimalFraction(t.text(g, m));
+      end = m;
+    }
+  }
+  return t.lwsEnd(end);
+}
+
+CharResult<QValue> scanQValueRule(const CharStream& s, const CharParser<QValue>& definition) {
+  const Text t{s.view()};
+  float weight;
+  const auto end = scanQValue(t, 0, weight);
+  if (!end) return definition(s);
+  return CharResult<QValue>(std::in_place_index<0>, parser::Parsed<char, QValue>{s.drop(*end), std::nullopt, QValue{weight}});
+}
+
+}  // namespace
+
+const CharParser<QValue>& qvalue() {
+  static const CharParser<QValue> p = scannedOr(detail::qvalueDefinition(), scanQValueRule);
+  return p;
+}
+
+const CharParser<AcceptExtension>& acceptExtension() {
+  static const CharParser<AcceptExtension> p = lwsSeq(
+      [](std::string&& name, std::optional<std::string>&& value) {
+        return AcceptExtension{std::move(name), std::move(value)};
+      },
+      token(), charOptional(lwsThen(charSymbol('='), charOrElse(token(), quotedString()))));
+  return p;
+}
+
+// --- acceptParams ------------------------------------------------------------
+
+namespace detail {
+const CharParser<AcceptParam>& acceptParamsDefinition() {
+  static const CharParser<AcceptParam> p = lwsSeq(
+      [](char&&, char&&, char&&, QValue&& q, std::vector<AcceptExtension>&& extensions) {
+        return AcceptParam{q, std::move(extensions)};
+      },
+      charSymbol(';'), charSymbol('q'), charSymbol('='), qvalueDefinition(),
+      charMany(lwsThen(charSymbol(';'), acceptExtension())));
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The fast pass of acceptParams, in place of its definition above:
+//   static const CharParser<AcceptParam> p = lwsSeq(
+//       [](char&&, char&&, char&&, QValue&& q, std::vector<AcceptExtension>&& extensions) {
+//         return AcceptParam{q, std::move(extensions)};
+//       },
+//       charSymbol(';'), charSymbol('q'), charSymbol('='), qvalueDefinition(),
+//       charMany(lwsThen(charSymbol(';'), acceptExtension())));
 CharResult<AcceptParam> scanAcceptParams(const CharStream& s, const CharParser<AcceptParam>& definition) {
   const Text t{s.view()};
   // Where no ";" starts the text, the first step of the definition fails:
@@ -197,14 +348,28 @@ CharResult<AcceptParam> scanAcceptParams(const CharStream& s, const CharParser<A
                                                                    AcceptParam{QValue{weight}, std::move(extensions)}});
 }
 
-CharResult<QValue> scanQValueRule(const CharStream& s, const CharParser<QValue>& definition) {
-  const Text t{s.view()};
-  float weight;
-  const auto end = scanQValue(t, 0, weight);
-  if (!end) return definition(s);
-  return CharResult<QValue>(std::in_place_index<0>, parser::Parsed<char, QValue>{s.drop(*end), std::nullopt, QValue{weight}});
+}  // namespace
+
+const CharParser<AcceptParam>& acceptParams() {
+  static const CharParser<AcceptParam> p = scannedOr(detail::acceptParamsDefinition(), scanAcceptParams);
+  return p;
 }
 
+// --- optionalQuality -------------------------------------------------------
+
+namespace detail {
+const CharParser<std::optional<QValue>>& optionalQualityDefinition() {
+  static const CharParser<std::optional<QValue>> p = charOptional(
+      lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalueDefinition()))));
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The fast pass of optionalQuality, in place of its definition above:
+//   static const CharParser<std::optional<QValue>> p = charOptional(
+//       lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalueDefinition()))));
 // optional (";", then "q", then "=", then qvalue): never fails, so the scan
 // gives every result itself.
 CharResult<std::optional<QValue>> scanOptionalQuality(const CharStream& s, const CharParser<std::optional<QValue>>&) {
@@ -223,60 +388,34 @@ CharResult<std::optional<QValue>> scanOptionalQuality(const CharStream& s, const
   return CharResult<std::optional<QValue>>(std::in_place_index<0>, P{s.drop(*end), std::nullopt, QValue{weight}});
 }
 
-// The content coding literals in the order they are tried.
-struct CodingName {
-  std::string_view name;
-  ContentCoding coding;
-};
-const std::vector<CodingName>& codingNames() {
-  static const std::vector<CodingName> names = {
-      {"gzip", ContentGZipCoding{}},         {"x-gzip", ContentGZipCoding{}},
-      {"compress", ContentCompressCoding{}}, {"x-compress", ContentCompressCoding{}},
-      {"deflate", ContentDeflateCoding{}},   {"identity", ContentIdentityCoding{}},
-      {"pack200-gzip", ContentJARCoding{}},
-  };
-  return names;
-}
+}  // namespace
 
-CharResult<ContentCoding> scanContentCoding(const CharStream& s, const CharParser<ContentCoding>& definition) {
-  using P = parser::Parsed<char, ContentCoding>;
-  const Text t{s.view()};
-  for (const auto& c : codingNames()) {
-    if (t.v.size() >= c.name.size() && text::equalsIgnoringCase(t.v.substr(0, c.name.size()), c.name))
-      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.coding});
-  }
-  const std::size_t e = t.tokenEnd(0);
-  if (e == 0) return definition(s);
-  return CharResult<ContentCoding>(std::in_place_index<0>,
-                                   P{s.drop(e), std::nullopt, ContentCoding(ContentOtherCoding{t.text(0, e)})});
+namespace detail {
+const CharParser<std::optional<QValue>>& optionalQuality() {
+  static const CharParser<std::optional<QValue>> p = scannedOr(optionalQualityDefinition(), scanOptionalQuality);
+  return p;
 }
+}  // namespace detail
 
-// The end of the run of letters at i.
-std::size_t lettersEnd(const Text& t, std::size_t i) {
-  const auto* letter = ALPHA().tokenClass();
-  while (i < t.v.size() && letter->contains(t.v[i])) ++i;
-  return i;
+// --- acceptValue -------------------------------------------------------------
+
+namespace detail {
+const CharParser<AcceptItems>& acceptValueDefinition() {
+  static const CharParser<AcceptItems> p = commaList<std::pair<MediaRange, std::optional<AcceptParam>>>(
+      std::nullopt, std::nullopt,
+      lwsSeq([](MediaRange&& r, std::optional<AcceptParam>&& a) { return std::make_pair(std::move(r), std::move(a)); },
+             mediaRange(), charOptional(acceptParams())));
+  return p;
 }
+}  // namespace detail
 
-CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
-                                                       const CharParser<std::vector<std::string>>& definition) {
-  const Text t{s.view()};
-  const std::size_t m = lettersEnd(t, 0);
-  if (m < 1 || m > 8) return definition(s);
-  std::vector<std::string> parts;
-  parts.push_back(t.text(0, m));
-  std::size_t i = t.lwsEnd(m);
-  while (t.at(i, '-')) {
-    const std::size_t a = t.lwsEnd(i + 1);
-    const std::size_t k = lettersEnd(t, a);
-    if (k - a < 1 || k - a > 8) break;
-    parts.push_back(t.text(a, k));
-    i = k;
-  }
-  return CharResult<std::vector<std::string>>(
-      std::in_place_index<0>, parser::Parsed<char, std::vector<std::string>>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(parts)});
-}
+namespace {
 
+// The fast pass of acceptValue, in place of its definition above:
+//   static const CharParser<AcceptItems> p = commaList<std::pair<MediaRange, std::optional<AcceptParam>>>(
+//       std::nullopt, std::nullopt,
+//       lwsSeq([](MediaRange&& r, std::optional<AcceptParam>&& a) { return std::make_pair(std::move(r), std::move(a)); },
+//              mediaRange(), charOptional(acceptParams())));
 // commaList over lwsSeq (mediaRange, optional acceptParams), the element
 // rules run through their scans: the same steps and skips as the
 // definition, without the parsers between them.
@@ -313,124 +452,10 @@ CharResult<AcceptItems> scanAcceptValue(const CharStream& s, const CharParser<Ac
 
 }  // namespace
 
-namespace detail {
-const CharParser<AcceptItems>& acceptValueDefinition() {
-  static const CharParser<AcceptItems> p = commaList<std::pair<MediaRange, std::optional<AcceptParam>>>(
-      std::nullopt, std::nullopt,
-      lwsSeq([](MediaRange&& r, std::optional<AcceptParam>&& a) { return std::make_pair(std::move(r), std::move(a)); },
-             mediaRange(), charOptional(acceptParams())));
-  return p;
-}
-}  // namespace detail
-
 const CharParser<AcceptItems>& acceptValue() {
   static const CharParser<AcceptItems> p = scannedOr(detail::acceptValueDefinition(), scanAcceptValue);
   return p;
 }
-
-const CharParser<Parameter>& parameter() {
-  static const CharParser<Parameter> p = parameterWith(token());
-  return p;
-}
-
-const CharParser<Parameter>& mediaRangeParameter() {
-  static const CharParser<Parameter> p = parameterWith(charExcept(token(), literalIgnoringCase("q")));
-  return p;
-}
-
-const CharParser<MediaType>& mediaType() {
-  static const CharParser<MediaType> p = lwsSeq(
-      [](std::string&& type, char&&, std::string&& subtype, std::vector<Parameter>&& params) {
-        return MediaType{std::move(type), std::move(subtype), std::move(params)};
-      },
-      token(), charSymbol('/'), token(), parametersOf(parameter()));
-  return p;
-}
-
-namespace detail {
-const CharParser<MediaRange>& mediaRangeDefinition() {
-  // Each alternative gives the range without its parameters.
-  static const CharParser<MediaRange> p = lwsSeq(
-      [](MediaRange&& range, std::vector<Parameter>&& params) {
-        std::visit([&](auto& c) { c.parameters = std::move(params); }, range);
-        return std::move(range);
-      },
-      charChoice<MediaRange>({
-          giving("*/*", MediaRange(AllMediaTypes{{}})),
-          lwsSeq([](std::string&& type, char&&, char&&) { return MediaRange(AllMediaSubTypes{std::move(type), {}}); },
-                 token(), charSymbol('/'), charSymbol('*')),
-          lwsSeq(
-              [](std::string&& type, char&&, std::string&& subtype) {
-                return MediaRange(MediaRangeCtor{std::move(type), std::move(subtype), {}});
-              },
-              token(), charSymbol('/'), token()),
-      }),
-      parametersOf(mediaRangeParameter()));
-  return p;
-}
-
-const CharParser<QValue>& qvalueDefinition() {
-  static const CharParser<QValue> p = charChoice<QValue>({
-      lwsSeq(
-          [](char&&, std::optional<std::string>&& decimals) {
-            return QValue{decimals ? decimalFraction(*decimals) : 0.0f};
-          },
-          charSymbol('0'), charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, DIGIT())))),
-      lwsSeq([](char&&, std::optional<std::string>&&) { return QValue{1.0f}; }, charSymbol('1'),
-             charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, charSymbol('0'))))),
-  });
-  return p;
-}
-}  // namespace detail
-
-const CharParser<AcceptExtension>& acceptExtension() {
-  static const CharParser<AcceptExtension> p = lwsSeq(
-      [](std::string&& name, std::optional<std::string>&& value) {
-        return AcceptExtension{std::move(name), std::move(value)};
-      },
-      token(), charOptional(lwsThen(charSymbol('='), charOrElse(token(), quotedString()))));
-  return p;
-}
-
-namespace detail {
-const CharParser<AcceptParam>& acceptParamsDefinition() {
-  static const CharParser<AcceptParam> p = lwsSeq(
-      [](char&&, char&&, char&&, QValue&& q, std::vector<AcceptExtension>&& extensions) {
-        return AcceptParam{q, std::move(extensions)};
-      },
-      charSymbol(';'), charSymbol('q'), charSymbol('='), qvalueDefinition(),
-      charMany(lwsThen(charSymbol(';'), acceptExtension())));
-  return p;
-}
-}  // namespace detail
-
-const CharParser<MediaRange>& mediaRange() {
-  static const CharParser<MediaRange> p = scannedOr(detail::mediaRangeDefinition(), scanMediaRange);
-  return p;
-}
-
-const CharParser<QValue>& qvalue() {
-  static const CharParser<QValue> p = scannedOr(detail::qvalueDefinition(), scanQValueRule);
-  return p;
-}
-
-const CharParser<AcceptParam>& acceptParams() {
-  static const CharParser<AcceptParam> p = scannedOr(detail::acceptParamsDefinition(), scanAcceptParams);
-  return p;
-}
-
-namespace detail {
-const CharParser<std::optional<QValue>>& optionalQualityDefinition() {
-  static const CharParser<std::optional<QValue>> p = charOptional(
-      lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalueDefinition()))));
-  return p;
-}
-
-const CharParser<std::optional<QValue>>& optionalQuality() {
-  static const CharParser<std::optional<QValue>> p = scannedOr(optionalQualityDefinition(), scanOptionalQuality);
-  return p;
-}
-}  // namespace detail
 
 const CharParser<LanguageTag>& languageTag() {
   static const CharParser<LanguageTag> p =
@@ -439,6 +464,8 @@ const CharParser<LanguageTag>& languageTag() {
       });
   return p;
 }
+
+// --- languageRange -----------------------------------------------------------
 
 namespace detail {
 const CharParser<std::vector<std::string>>& languageRangeDefinition() {
@@ -452,27 +479,99 @@ const CharParser<std::vector<std::string>>& languageRangeDefinition() {
       });
   return p;
 }
+}  // namespace detail
 
-const CharParser<ContentCoding>& contentCodingDefinition() {
-  static const CharParser<ContentCoding> p = charChoice<ContentCoding>({
-      giving("gzip", ContentCoding(ContentGZipCoding{})),
-      giving("x-gzip", ContentCoding(ContentGZipCoding{})),
-      giving("compress", ContentCoding(ContentCompressCoding{})),
-      giving("x-compress", ContentCoding(ContentCompressCoding{})),
-      giving("deflate", ContentCoding(ContentDeflateCoding{})),
-      giving("identity", ContentCoding(ContentIdentityCoding{})),
-      giving("pack200-gzip", ContentCoding(ContentJARCoding{})),
-      mapValue(token(), [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); }),
-  });
-  return p;
+namespace {
+
+// The fast pass of languageRange, in place of its definition above:
+//   static const CharParser<std::vector<std::string>> p =
+//       mapValue(languageParts(), [](std::pair<std::string, std::vector<std::string>>&& parts) {
+//         std::vector<std::string> all;
+//         all.reserve(parts.second.size() + 1);
+//         all.push_back(std::move(parts.first));
+//         for (auto& s : parts.second) all.push_back(std::move(s));
+//         return all;
+//       });
+CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
+                                                       const CharParser<std::vector<std::string>>& definition) {
+  const Text t{s.view()};
+  const std::size_t m = lettersEnd(t, 0);
+  if (m < 1 || m > 8) return definition(s);
+  std::vector<std::string> parts;
+  parts.push_back(t.text(0, m));
+  std::size_t i = t.lwsEnd(m);
+  while (t.at(i, '-')) {
+    const std::size_t a = t.lwsEnd(i + 1);
+    const std::size_t k = lettersEnd(t, a);
+    if (k - a < 1 || k - a > 8) break;
+    parts.push_back(t.text(a, k));
+    i = k;
+  }
+  return CharResult<std::vector<std::string>>(
+      std::in_place_index<0>, parser::Parsed<char, std::vector<std::string>>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(parts)});
 }
 
-}  // namespace detail
+}  // namespace
 
 const CharParser<std::vector<std::string>>& languageRange() {
   static const CharParser<std::vector<std::string>> p = scannedOr(detail::languageRangeDefinition(), scanLanguageRange);
   return p;
 }
+
+// --- contentCoding -----------------------------------------------------------
+
+namespace {
+
+// The content codings by name, in the order they are tried.
+struct CodingName {
+  std::string_view name;
+  ContentCoding coding;
+};
+const std::vector<CodingName>& codingNames() {
+  static const std::vector<CodingName> names = {
+      {"gzip", ContentGZipCoding{}},         {"x-gzip", ContentGZipCoding{}},
+      {"compress", ContentCompressCoding{}}, {"x-compress", ContentCompressCoding{}},
+      {"deflate", ContentDeflateCoding{}},   {"identity", ContentIdentityCoding{}},
+      {"pack200-gzip", ContentJARCoding{}},
+  };
+  return names;
+}
+
+}  // namespace
+
+namespace detail {
+const CharParser<ContentCoding>& contentCodingDefinition() {
+  // The names in order, each ignoring case, else any token.
+  static const CharParser<ContentCoding> p = [] {
+    std::vector<CharParser<ContentCoding>> ps;
+    for (const auto& c : codingNames()) ps.push_back(giving(std::string(c.name).c_str(), c.coding));
+    ps.push_back(mapValue(token(), [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); }));
+    return charChoice<ContentCoding>(std::move(ps));
+  }();
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The fast pass of contentCoding, in place of its definition above:
+//   for (const auto& c : codingNames()) ps.push_back(giving(std::string(c.name).c_str(), c.coding));
+//   ps.push_back(mapValue(token(), [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); }));
+//   return charChoice<ContentCoding>(std::move(ps));
+CharResult<ContentCoding> scanContentCoding(const CharStream& s, const CharParser<ContentCoding>& definition) {
+  using P = parser::Parsed<char, ContentCoding>;
+  const Text t{s.view()};
+  for (const auto& c : codingNames()) {
+    if (t.v.size() >= c.name.size() && text::equalsIgnoringCase(t.v.substr(0, c.name.size()), c.name))
+      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.coding});
+  }
+  const std::size_t e = t.tokenEnd(0);
+  if (e == 0) return definition(s);
+  return CharResult<ContentCoding>(std::in_place_index<0>,
+                                   P{s.drop(e), std::nullopt, ContentCoding(ContentOtherCoding{t.text(0, e)})});
+}
+
+}  // namespace
 
 const CharParser<ContentCoding>& contentCoding() {
   static const CharParser<ContentCoding> p = scannedOr(detail::contentCodingDefinition(), scanContentCoding);

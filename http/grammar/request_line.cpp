@@ -46,6 +46,8 @@ mpz_class decimalValue(std::string_view digits) {
   return mpz_class(std::string(digits), 10);
 }
 
+// The fast pass of httpVersion, in place of its definition above:
+//   lwsSeq (..., literalIgnoringCase "HTTP", charSymbol '/', number, charSymbol '.', number)
 // httpVersion at i: the steps of the definition, each followed by its skip
 // (number skips after its digits itself, and the sequence once more).
 // Gives the end, or nothing where the definition would fail.
@@ -60,13 +62,13 @@ std::optional<std::size_t> scanVersion(const detail::ScanText& t, std::size_t i,
   const std::size_t major = t.lwsEnd(slash + 1);
   const std::size_t majorEnd = digitsEnd(major);
   if (majorEnd == major) return std::nullopt;
-  const std::size_t dot = t.lwsEnd(t.lwsEnd(majorEnd));
+  const std::size_t dot = t.lwsEnd(t.numberEnd(majorEnd));
   if (!t.at(dot, '.')) return std::nullopt;
   const std::size_t minor = t.lwsEnd(dot + 1);
   const std::size_t minorEnd = digitsEnd(minor);
   if (minorEnd == minor) return std::nullopt;
   version = Version{decimalValue(t.v.substr(major, majorEnd - major)), decimalValue(t.v.substr(minor, minorEnd - minor))};
-  return t.lwsEnd(t.lwsEnd(minorEnd));
+  return t.lwsEnd(t.numberEnd(minorEnd));
 }
 
 CharResult<Version> scanHttpVersion(const CharStream& s, const CharParser<Version>& definition) {
@@ -118,6 +120,8 @@ const CharParser<RequestLine>& requestLineDefinition() {
 
 namespace {
 
+// The fast pass of requestLine, in place of its definition above:
+//   method, then seq (SP, requestUri m, SP, httpVersion, CRLF)
 // method, SP, the target, SP, the version and CR LF in one pass; wherever a
 // step would fail, the definition runs and gives the failure.
 CharResult<RequestLine> scanRequestLine(const CharStream& s, const CharParser<RequestLine>& definition) {
