@@ -275,6 +275,14 @@ ZUBRELL_ROWS(ZUBRELL_REQUEST_HEADERS)
 ZUBRELL_ROWS(ZUBRELL_ENTITY_HEADERS)
 ZUBRELL_ROWS(ZUBRELL_RESPONSE_HEADERS)
 #undef ZUBRELL_ROWS
+
+// The rows and the extension header build every Header constructor, each
+// exactly once.
+#define ZUBRELL_ROW_CONSTRUCTOR(fn, name, rule, Ctor) Ctor,
+static_assert(detail::samePermutation<
+              detail::TypeListOf<TypeList<>, ZUBRELL_ALL_HEADERS(ZUBRELL_ROW_CONSTRUCTOR) ExtensionHeader, detail::End>::type,
+              ConstructorsOf<Header>>);
+#undef ZUBRELL_ROW_CONSTRUCTOR
 #undef ZUBRELL_VALUE
 #undef ZUBRELL_QUALITY
 #undef ZUBRELL_WHOLE
