@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "server/connection_threads.hpp"
@@ -124,7 +125,11 @@ bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string
   msg(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");
   const Response response = respond(peer, request, text);
-  const Response toSend = saysClose(request) && !saysClose(response) ? addClose(response) : response;
+  // The response itself unless the close rule adds a header: never a copy
+  // of its page for nothing.
+  std::optional<Response> closing;
+  if (saysClose(request) && !saysClose(response)) closing = addClose(response);
+  const Response& toSend = closing ? *closing : response;
   msg(MsgKind::Info, "Sending response... ");
   sendAll(connection.fd(), wireText(toSend));
   msg(MsgKind::Info, "Response sent");
