@@ -6,6 +6,7 @@ be up and answer the next client. Exit status 0 when every check passed.
 """
 
 import argparse
+import errno
 import fcntl
 import os
 import re
@@ -104,7 +105,11 @@ def big_text(server, data):
     closed_before = count(server, b"Connection closed.\n")
     try:
         raw = exchange(server.port, data, timeout=120)
-    except (ConnectionResetError, BrokenPipeError):
+    except OSError as e:
+        # A bad request closes over our unsent bytes: the send, the shutdown
+        # or the read then meets the reset.
+        if e.errno not in (errno.ECONNRESET, errno.EPIPE, errno.ENOTCONN):
+            raise
         raw = b""
     if raw:
         page = check_response(raw)
