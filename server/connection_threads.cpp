@@ -11,11 +11,14 @@ void ConnectionThreads::start(Task task) {
   {
     std::unique_lock<std::mutex> hold(lock_);
     if (!idle_.empty()) {
-      Waiting* w = idle_.back();
+      // The slot is held until the notify is done: once the lock is
+      // released, the waiting thread may run the task, go idle, time out
+      // and end before this thread signals. Signalling after the unlock
+      // spares the woken thread a wait for the lock.
+      const std::shared_ptr<Waiting> w = std::move(idle_.back());
       idle_.pop_back();
       w->task = std::move(task);
-      // Woken under the lock: once it is released, the waiting thread may
-      // run the task, go idle, time out and end, taking its slot with it.
+      hold.unlock();
       w->wake.notify_one();
       return;
     }
@@ -29,19 +32,19 @@ std::size_t ConnectionThreads::idleCount() const {
 }
 
 void ConnectionThreads::serve(Task task) {
-  Waiting self;
+  const auto self = std::make_shared<Waiting>();
   for (;;) {
     task();
     task = nullptr;  // what the task held (its socket) goes before the wait
     std::unique_lock<std::mutex> hold(lock_);
-    idle_.push_back(&self);
-    const bool woken = self.wake.wait_for(hold, idleLimit_, [&] { return static_cast<bool>(self.task); });
+    idle_.push_back(self);
+    const bool woken = self->wake.wait_for(hold, idleLimit_, [&] { return static_cast<bool>(self->task); });
     if (!woken) {
-      idle_.erase(std::find(idle_.begin(), idle_.end(), &self));
+      idle_.erase(std::find(idle_.begin(), idle_.end(), self));
       return;
     }
-    task = std::move(self.task);
-    self.task = nullptr;
+    task = std::move(self->task);
+    self->task = nullptr;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -51,7 +52,8 @@ class ConnectionThreads {
   mutable std::mutex lock_;
   // The idle threads; the last to have finished is woken first, since its
   // stack and caches are the warmest.
-  std::vector<Waiting*> idle_;
+  // A slot is shared by its thread and a starter that is still waking it.
+  std::vector<std::shared_ptr<Waiting>> idle_;
 };
 
 // The facility the accept loop uses, created on first use and never ended.
