@@ -41,6 +41,7 @@
 // ------------------------------------------------------------ heap counting
 
 #include "bench/alloc_counter.hpp"
+#include "bench/read_file.hpp"
 
 static std::atomic<long long>& heapAllocations = zubrell::bench::allocations;
 static std::atomic<long long>& heapPeak = zubrell::bench::peakBytes;
@@ -50,17 +51,6 @@ namespace {
 using zubrell::http::parseRequests;
 
 // ------------------------------------------------------------ corpus
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    std::exit(2);
-  }
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::string corpusFile(const char* name) { return readFile(std::string(ZUBRELL_BENCH_CORPUS) + "/" + name); }
 

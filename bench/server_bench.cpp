@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench/alloc_counter.hpp"
+#include "bench/read_file.hpp"
 #include "server/http_glue.hpp"
 #include "server/report.hpp"
 
@@ -46,17 +47,6 @@ void* gmpReallocate(void* p, std::size_t, std::size_t n) {
 void gmpFree(void* p, std::size_t) { std::free(p); }
 
 // ------------------------------------------------------------ inputs
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    std::exit(2);
-  }
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 PeerAddress loopbackPeer() {
   PeerAddress peer;
