@@ -88,9 +88,7 @@ std::string postOf(std::size_t bodySize) {
 // The steps of one answer as the connection thread takes them: the response
 // operation, the close rule and the wire text.
 std::string answer(const PeerAddress& peer, const Received& r) {
-  const Response response = respond(peer, r.request, r.text);
-  const Response toSend = saysClose(r.request) && !saysClose(response) ? addClose(response) : response;
-  return wireText(toSend);
+  return wireText(responseToSend(r.request, respond(peer, r.request, r.text)));
 }
 
 void report(benchmark::State& state, long long allocationsBefore, std::size_t bytesPerAnswer) {
@@ -163,10 +161,10 @@ int memory(std::size_t mib) {
   line("parsed");
   const PeerAddress peer = loopbackPeer();
   const Request& request = received.requests.front();
-  const Response response = respond(peer, request, text);
+  Response response = respond(peer, request, text);
   line("response");
-  const Response toSend = saysClose(request) && !saysClose(response) ? addClose(response) : response;
-  line("close rule (a copy)");
+  const Response toSend = responseToSend(request, std::move(response));
+  line("close rule");
   const std::string wire = wireText(toSend);
   line("wire text");
   std::printf("wire text: %zu bytes\n", wire.size());

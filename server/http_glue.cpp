@@ -26,6 +26,11 @@ bool saysClose(const Response& response) { return http::fold::fold(http::algebra
 
 Response addClose(const Response& response) { return http::fold::fold(http::algebra::addCloseAlg(), response); }
 
+Response responseToSend(const Request& request, Response response) {
+  if (saysClose(request) && !saysClose(response)) return addClose(response);
+  return response;
+}
+
 std::string wireText(const Response& response) { return http::renderResponse(response); }
 
 std::string versionText(const Request& request) {

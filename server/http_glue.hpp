@@ -28,6 +28,10 @@ bool saysClose(const Request& request);
 bool saysClose(const Response& response);
 // The fold with addCloseAlg: a Connection: close header put in front.
 Response addClose(const Response& response);
+// The close rule: when the request says close and the response does not,
+// the response with a Connection: close header put in front; otherwise the
+// response itself, taken over without a copy.
+Response responseToSend(const Request& request, Response response);
 // The response's HTTP/1.1 wire text: the fold with renderAlg.
 std::string wireText(const Response& response);
 // The request's version folded with renderAlg, such as "HTTP/1.1".

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <thread>
 
 #include "server/connection_threads.hpp"
@@ -124,12 +123,7 @@ bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string
   msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
   msg(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");
-  const Response response = respond(peer, request, text);
-  // The response itself unless the close rule adds a header: never a copy
-  // of its page for nothing.
-  std::optional<Response> closing;
-  if (saysClose(request) && !saysClose(response)) closing = addClose(response);
-  const Response& toSend = closing ? *closing : response;
+  const Response toSend = responseToSend(request, respond(peer, request, text));
   msg(MsgKind::Info, "Sending response... ");
   sendAll(connection.fd(), wireText(toSend));
   msg(MsgKind::Info, "Response sent");
