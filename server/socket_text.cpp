@@ -98,14 +98,19 @@ namespace {
 // Room for what a peer sends after its text, which is never looked at.
 constexpr std::size_t discardSize = 16384;
 
-// One read of what is there, without waiting; false once the input has
+// What one read without waiting found.
+enum class Discarded { Some, Nothing, End };
+
+// One read of what is there, without waiting. End once the input has
 // ended (or failed, which a send then reports).
-bool discardSome(int socket) {
+Discarded discardSome(int socket) {
   char discard[discardSize];
   for (;;) {
     const ssize_t n = ::recv(socket, discard, sizeof discard, MSG_DONTWAIT);
+    if (n > 0) return Discarded::Some;
     if (n < 0 && errno == EINTR) continue;
-    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Discarded::Nothing;
+    return Discarded::End;
   }
 }
 
@@ -119,7 +124,7 @@ void waitWritable(int socket, bool& inputOpen) {
       throw IoError(systemErrorText("poll"));
     }
     if (p.revents & (POLLOUT | POLLERR | POLLHUP)) return;
-    if (p.revents & POLLIN) inputOpen = discardSome(socket);
+    if (p.revents & POLLIN) inputOpen = discardSome(socket) != Discarded::End;
   }
 }
 
@@ -153,13 +158,15 @@ void closeAfterAnswer(Socket& connection) {
   if (::shutdown(socket, SHUT_WR) == 0) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(lingerTotalMillis);
-    for (;;) {
+    // A read comes first: a client that has read its answer has often
+    // closed already, and then there is nothing to wait for.
+    for (Discarded d; (d = discardSome(socket)) != Discarded::End;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
       if (left <= 0) break;
+      if (d == Discarded::Some) continue;
       pollfd p{socket, POLLIN, 0};
       const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, lingerIdleMillis)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || !discardSome(socket)) break;
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
     }
   }
   connection.reset();
