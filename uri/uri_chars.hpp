@@ -38,19 +38,30 @@ inline constexpr Table upAlpha = unite(range('A', 'Z'), unite(range(0xC0, 0xD6),
 inline constexpr Table digit = range('0', '9');
 inline constexpr Table alphaNum = unite(alpha, digit);
 inline constexpr Table hexDigit = unite(digit, unite(range('A', 'F'), range('a', 'f')));
-inline constexpr Table mark = fromString("-_.!~*'()");
+// The symbols each class adds to its letters and digits, said once for the
+// combinator rules (oneOfSymbols) and the tables the scans read.
+inline constexpr std::string_view markSymbols = "-_.!~*'()";
+inline constexpr std::string_view reservedSymbols = ";/?:@&=+$,";
+inline constexpr std::string_view userInfoSymbols = ";:&=+$,";
+inline constexpr std::string_view regNameSymbols = "$,;:@&=+";
+inline constexpr std::string_view pcharSymbols = ":@&=+$,";
+inline constexpr std::string_view opaqueFirstSymbols = ";?:@&=+$,";
+inline constexpr std::string_view schemeSymbols = "+-.";
+inline constexpr std::string_view relSegmentSymbols = ";@&=+$,";
+
+inline constexpr Table mark = fromString(markSymbols);
 inline constexpr Table unreserved = unite(alphaNum, mark);
-inline constexpr Table reserved = fromString(";/?:@&=+$,");
+inline constexpr Table reserved = fromString(reservedSymbols);
 
 // Plain (unescaped) characters of the runs read by the composite rules.
 inline constexpr Table uric = unite(reserved, unreserved);
-inline constexpr Table userInfo = unite(unreserved, fromString(";:&=+$,"));
-inline constexpr Table regName = unite(unreserved, fromString("$,;:@&=+"));
-inline constexpr Table pchar = unite(unreserved, fromString(":@&=+$,"));
+inline constexpr Table userInfo = unite(unreserved, fromString(userInfoSymbols));
+inline constexpr Table regName = unite(unreserved, fromString(regNameSymbols));
+inline constexpr Table pchar = unite(unreserved, fromString(pcharSymbols));
 inline constexpr Table segment = unite(pchar, fromString(";"));  // a segment with its parameters
-inline constexpr Table opaqueFirst = unite(unreserved, fromString(";?:@&=+$,"));
-inline constexpr Table schemeRest = unite(alphaNum, fromString("+-."));
-inline constexpr Table relSegment = unite(unreserved, fromString(";@&=+$,"));
+inline constexpr Table opaqueFirst = unite(unreserved, fromString(opaqueFirstSymbols));
+inline constexpr Table schemeRest = unite(alphaNum, fromString(schemeSymbols));
+inline constexpr Table relSegment = unite(unreserved, fromString(relSegmentSymbols));
 inline constexpr Table labelRest = unite(alphaNum, fromString("-"));
 
 constexpr bool in(const Table& t, char c) { return t[static_cast<unsigned char>(c)]; }
@@ -60,5 +71,8 @@ constexpr int hexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return c - 'A' + 10;
 }
+
+// The character an escape "%" hi lo stands for.
+constexpr char escapeValue(char hi, char lo) { return static_cast<char>(hexValue(hi) * 16 + hexValue(lo)); }
 
 }  // namespace zubrell::uri::chars

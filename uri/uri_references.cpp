@@ -1,0 +1,229 @@
+// The URI grammar's schemes, the parts of absolute and relative URIs and
+// references, each rule with its direct scan under it (uri_scan.hpp), and
+// the entry rules absoluteUriRule, relativeUriRule and uriReferenceRule.
+#include "uri/uri_scan.hpp"
+
+namespace zubrell::uri {
+
+using namespace parser;
+using detail::as;
+using detail::Scanner;
+
+namespace {
+
+// "?" and the query, when present.
+const CharParser<std::optional<std::string>>& optionalQuery() {
+  static const auto p = optional(then(symbol('?'), queryRule()));
+  return p;
+}
+
+// The scan of optionalQuery, with queryRule's run:
+//   static const auto p = optional(then(symbol('?'), queryRule()));
+inline void scanOptionalQuery(Scanner& sc, std::optional<std::string>& q) {
+  if (!sc.at('?')) return;
+  ++sc.p;
+  sc.run(chars::uric, q.emplace());
+}
+
+}  // namespace
+
+// ---- the parts after a scheme
+
+const CharParser<HierPart>& hierPartRule() {
+  static const auto p =
+      label(seq([](UriPath path, std::optional<std::string> q) { return HierPart{std::move(path), std::move(q)}; },
+                orElse(as<UriPath>(netPathRule()), as<UriPath>(absPathRule())), optionalQuery()),
+            "hierarchical part");
+  return p;
+}
+
+namespace {
+
+// The scan of hierPartRule:
+//       label(seq([](UriPath path, std::optional<std::string> q) { return HierPart{std::move(path), std::move(q)}; },
+//                 orElse(as<UriPath>(netPathRule()), as<UriPath>(absPathRule())), optionalQuery()),
+//             "hierarchical part");
+inline bool scanHierPart(Scanner& sc, HierPart& h) {
+  const char* save = sc.p;
+  if (!detail::scanNetPath(sc, h.path)) {
+    sc.p = save;
+    if (!detail::scanAbsPath(sc, h.path)) return false;
+  }
+  scanOptionalQuery(sc, h.query);
+  return true;
+}
+
+}  // namespace
+
+const CharParser<OpaquePart>& opaquePartRule() {
+  static const auto p = replaceError(
+      seq([](char c, std::string rest) { return OpaquePart{c + rest}; },
+          choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::opaqueFirstSymbols)}),
+          many(uricRule())),
+      "opaque part");
+  return p;
+}
+
+namespace {
+
+// The scan of opaquePartRule:
+//   static const auto p = replaceError(
+//       seq([](char c, std::string rest) { return OpaquePart{c + rest}; },
+//           choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::opaqueFirstSymbols)}),
+//           many(uricRule())),
+//       "opaque part");
+inline bool scanOpaquePart(Scanner& sc, std::string& out) {
+  if (sc.atClass(chars::opaqueFirst))
+    out += *sc.p++;
+  else if (!sc.escape(out))
+    return false;
+  sc.run(chars::uric, out);
+  return true;
+}
+
+}  // namespace
+
+// ---- absolute URIs
+
+const CharParser<std::string>& schemeRule() {
+  static const auto p = label(seq([](char c, std::string rest) { return c + rest; }, alphaRule(),
+                                  many(choice<char, char>({alphaRule(), digitRule(), oneOfSymbols(chars::schemeSymbols)}))),
+                              "scheme");
+  return p;
+}
+
+namespace {
+
+// The scan of schemeRule:
+//   static const auto p = label(seq([](char c, std::string rest) { return c + rest; }, alphaRule(),
+//                                   many(choice<char, char>({alphaRule(), digitRule(), oneOfSymbols(chars::schemeSymbols)}))),
+//                               "scheme");
+inline bool scanScheme(Scanner& sc, std::string& out) {
+  if (!sc.atClass(chars::alpha)) return false;
+  const char* start = sc.p++;
+  sc.skipClass(chars::schemeRest);
+  out.assign(start, sc.p);
+  return true;
+}
+
+}  // namespace
+
+const CharParser<Uri>& detail::combinatorAbsoluteUriRule() {
+  static const auto p =
+      label(seq([](std::string scheme, char, HierPartValue part) -> Uri { return Absolute{std::move(scheme), std::move(part)}; },
+                schemeRule(), symbol(':'), orElse(as<HierPartValue>(hierPartRule()), as<HierPartValue>(opaquePartRule()))),
+            "absolute URI");
+  return p;
+}
+
+namespace {
+
+// The scan of combinatorAbsoluteUriRule:
+//       label(seq([](std::string scheme, char, HierPartValue part) -> Uri { return Absolute{std::move(scheme), std::move(part)}; },
+//                 schemeRule(), symbol(':'), orElse(as<HierPartValue>(hierPartRule()), as<HierPartValue>(opaquePartRule()))),
+//             "absolute URI");
+inline bool scanAbsoluteUri(Scanner& sc, Uri& u) {
+  auto& a = u.emplace<Absolute>();
+  if (!scanScheme(sc, a.scheme) || !sc.at(':')) return false;
+  ++sc.p;
+  const char* afterColon = sc.p;
+  if (scanHierPart(sc, a.part.emplace<HierPart>())) return true;
+  sc.p = afterColon;
+  return scanOpaquePart(sc, a.part.emplace<OpaquePart>().opaque);
+}
+
+}  // namespace
+
+const CharParser<Uri>& absoluteUriRule() {
+  static const auto p =
+      detail::scanned<Uri>([](Scanner& sc, Uri& v) { return scanAbsoluteUri(sc, v); }, detail::combinatorAbsoluteUriRule());
+  return p;
+}
+
+// ---- relative URIs
+
+const CharParser<Uri>& detail::combinatorRelativeUriRule() {
+  static const auto p = label(
+      seq([](UriPath path, std::optional<std::string> q) -> Uri { return Relative{std::move(path), std::move(q)}; },
+          orElse(as<UriPath>(netPathRule()), orElse(as<UriPath>(absPathRule()), as<UriPath>(relPathRule()))),
+          optionalQuery()),
+      "relative URI");
+  return p;
+}
+
+namespace {
+
+// The scan of combinatorRelativeUriRule:
+//   static const auto p = label(
+//       seq([](UriPath path, std::optional<std::string> q) -> Uri { return Relative{std::move(path), std::move(q)}; },
+//           orElse(as<UriPath>(netPathRule()), orElse(as<UriPath>(absPathRule()), as<UriPath>(relPathRule()))),
+//           optionalQuery()),
+//       "relative URI");
+inline bool scanRelativeUri(Scanner& sc, Uri& u) {
+  auto& r = u.emplace<Relative>();
+  const char* save = sc.p;
+  if (!detail::scanNetPath(sc, r.path)) {
+    sc.p = save;
+    if (!detail::scanAbsPath(sc, r.path)) {
+      sc.p = save;
+      if (!detail::scanRelPath(sc, r.path)) return false;
+    }
+  }
+  scanOptionalQuery(sc, r.query);
+  return true;
+}
+
+}  // namespace
+
+const CharParser<Uri>& relativeUriRule() {
+  static const auto p =
+      detail::scanned<Uri>([](Scanner& sc, Uri& v) { return scanRelativeUri(sc, v); }, detail::combinatorRelativeUriRule());
+  return p;
+}
+
+// ---- references
+
+const CharParser<UriReference>& detail::combinatorUriReferenceRule() {
+  static const auto p = label(
+      seq([](std::optional<Uri> uri, std::optional<std::string> f) { return Reference{std::move(uri), std::move(f)}; },
+          optional(orElse(detail::combinatorAbsoluteUriRule(), detail::combinatorRelativeUriRule())),
+          optional(then(symbol('#'), fragmentRule()))),
+      "reference");
+  return p;
+}
+
+namespace {
+
+// The scan of combinatorUriReferenceRule, with fragmentRule's run:
+//   static const auto p = label(
+//       seq([](std::optional<Uri> uri, std::optional<std::string> f) { return Reference{std::move(uri), std::move(f)}; },
+//           optional(orElse(detail::combinatorAbsoluteUriRule(), detail::combinatorRelativeUriRule())),
+//           optional(then(symbol('#'), fragmentRule()))),
+//       "reference");
+// It never fails, as its definition never does.
+inline bool scanReference(Scanner& sc, Reference& r) {
+  const char* save = sc.p;
+  Uri& u = r.uri.emplace();
+  if (!scanAbsoluteUri(sc, u)) {
+    sc.p = save;
+    if (!scanRelativeUri(sc, u)) {
+      sc.p = save;
+      r.uri.reset();
+    }
+  }
+  if (sc.at('#')) {
+    ++sc.p;
+    sc.run(chars::uric, r.fragment.emplace());
+  }
+  return true;
+}
+
+}  // namespace
+
+const CharParser<UriReference>& uriReferenceRule() {
+  static const auto p = detail::scanned<UriReference>([](Scanner& sc, UriReference& v) { return scanReference(sc, v); },
+                                                      detail::combinatorUriReferenceRule());
+  return p;
+}
+
+}  // namespace zubrell::uri
