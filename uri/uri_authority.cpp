@@ -235,7 +235,8 @@ const CharParser<HostPort>& detail::combinatorHostPortRule() {
 //                                   },
 //                                   hostRule(), optional(then(symbol(':'), portRule()))),
 //                               "host[:port]");
-bool detail::scanHostPort(Scanner& sc, HostPort& hp) {
+namespace {
+inline bool scanHostPortInline(Scanner& sc, HostPort& hp) {
   if (!scanHost(sc, hp.host)) return false;
   if (sc.at(':')) {
     ++sc.p;
@@ -243,9 +244,14 @@ bool detail::scanHostPort(Scanner& sc, HostPort& hp) {
   }
   return true;
 }
+}  // namespace
+
+// Out of line for the scans of other files; the entry rule below and the
+// server scan use the inline form.
+bool detail::scanHostPort(Scanner& sc, HostPort& hp) { return scanHostPortInline(sc, hp); }
 
 const CharParser<HostPort>& hostPortRule() {
-  static const auto p = detail::scanned<HostPort>([](Scanner& sc, HostPort& v) { return detail::scanHostPort(sc, v); },
+  static const auto p = detail::scanned<HostPort>([](Scanner& sc, HostPort& v) { return scanHostPortInline(sc, v); },
                                                   detail::combinatorHostPortRule());
   return p;
 }

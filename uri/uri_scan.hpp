@@ -100,7 +100,8 @@ CharParser<V> scanned(Scan scan, const CharParser<V>& fallback) {
   return CharParser<V>::make([scan, &fallback](const parser::TokenStream<char>& s) {
     const auto text = s.view();
     Scanner sc{text.data(), text.data(), text.data() + text.size()};
-    parser::ParseResult<char, V> result(parser::Parsed<char, V>{s, std::nullopt, V{}});
+    // The value is built where the result holds it, never moved there.
+    parser::ParseResult<char, V> result(std::in_place_index<0>);
     auto& ok = result.asParsed();
     if (!scan(sc, ok.tree)) return fallback(s);
     ok.remaining = s.drop(sc.consumed());
