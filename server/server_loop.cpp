@@ -118,12 +118,16 @@ void acceptLoop(int listener, const RespondFn& respond) {
   }
 }
 
-bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, const Request& request,
+bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
                   const RespondFn& respond) {
   msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
   msg(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");
-  const Response toSend = responseToSend(request, respond(peer, request, text));
+  // The request goes as soon as the response stands: its body is not held
+  // beside the page and the wire text.
+  const Response toSend = [&, served = std::move(request)] {
+    return responseToSend(served, respond(peer, served, text));
+  }();
   msg(MsgKind::Info, "Sending response... ");
   sendAll(connection.fd(), wireText(toSend));
   msg(MsgKind::Info, "Response sent");
@@ -136,15 +140,15 @@ bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string
 void handleConnection(Socket connection, PeerAddress peer, const RespondFn& respond) {
   try {
     const std::string text = recvAll(connection.fd());
-    const ReceivedRequests received = parseReceived(text);
+    ReceivedRequests received = parseReceived(text);
     if (!received.parsed) {
       msg(MsgKind::Error, received.badRequest);
       connection.reset();
       msg(MsgKind::Info, "Connection closed.");
       return;
     }
-    for (const Request& request : received.requests)
-      if (serveRequest(connection, peer, text, request, respond)) break;
+    for (Request& request : received.requests)
+      if (serveRequest(connection, peer, text, std::move(request), respond)) break;
   } catch (const std::exception& e) {
     // The socket goes first: a thread that waits on a stalled standard
     // error must not hold a descriptor the accept loop needs.

@@ -35,7 +35,8 @@ Socket listenerSocket(std::uint16_t port);
 void handleConnection(Socket connection, PeerAddress peer, const RespondFn& respond);
 
 // The exchange for one parsed request; whether the connection is now closed.
-bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, const Request& request,
+// The request is taken over and let go once its response stands.
+bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
                   const RespondFn& respond);
 
 }  // namespace zubrell::server
