@@ -164,9 +164,7 @@ void closeAfterAnswer(Socket& connection) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
       if (left <= 0) break;
       if (d == Discarded::Some) continue;
-      pollfd p{socket, POLLIN, 0};
-      const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, lingerIdleMillis)));
-      if (n == 0 || (n < 0 && errno != EINTR)) break;
+      if (!waitReadable(socket, static_cast<int>(std::min<long long>(left, lingerIdleMillis)))) break;
     }
   }
   connection.reset();

@@ -69,7 +69,8 @@ void sendAll(int socket, const std::string& text);
 // So the sending side is shut down first, and what the peer still sends is
 // read and thrown away until its end of the stream, lingerIdleMillis without
 // data, or lingerTotalMillis in all, whichever comes first; then the socket
-// is closed. Errors on the way only end the wait.
+// is closed. A reset on the way only ends the wait; a failing poll is an
+// IoError, as in recvAll.
 inline constexpr int lingerIdleMillis = 2000;
 inline constexpr int lingerTotalMillis = 10000;
 void closeAfterAnswer(Socket& connection);
