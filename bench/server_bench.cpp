@@ -17,14 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "bench/alloc_counter.hpp"
 #include "bench/read_file.hpp"
 #include "server/http_glue.hpp"
 #include "server/report.hpp"
+#include "server/server_loop.hpp"
 
 namespace {
 
@@ -157,14 +156,11 @@ int memory(std::size_t mib) {
   };
   std::string text = postOf(size);
   line("received text");
-  const ReceivedRequests received = parseReceived(text);
+  ReceivedRequests received = parseReceived(text);
   line("parsed");
   const PeerAddress peer = loopbackPeer();
-  const Request& request = received.requests.front();
-  Response response = respond(peer, request, text);
-  line("response");
-  const Response toSend = responseToSend(request, std::move(response));
-  line("close rule");
+  const Response toSend = responseFor(peer, std::move(received.requests.front()), text, respond);
+  line("response, close rule");
   const std::string wire = wireText(toSend);
   line("wire text");
   std::printf("wire text: %zu bytes\n", wire.size());

@@ -118,16 +118,19 @@ void acceptLoop(int listener, const RespondFn& respond) {
   }
 }
 
+Response responseFor(const PeerAddress& peer, Request request, const std::string& text, const RespondFn& respond) {
+  // A local, not the parameter: a parameter may live on until the end of
+  // the caller's full expression.
+  const Request served = std::move(request);
+  return responseToSend(served, respond(peer, served, text));
+}
+
 bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
                   const RespondFn& respond) {
   msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
   msg(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");
-  // The request goes as soon as the response stands: its body is not held
-  // beside the page and the wire text.
-  const Response toSend = [&, served = std::move(request)] {
-    return responseToSend(served, respond(peer, served, text));
-  }();
+  const Response toSend = responseFor(peer, std::move(request), text, respond);
   msg(MsgKind::Info, "Sending response... ");
   sendAll(connection.fd(), wireText(toSend));
   msg(MsgKind::Info, "Response sent");

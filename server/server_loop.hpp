@@ -34,8 +34,13 @@ Socket listenerSocket(std::uint16_t port);
 // Errors end the connection only; they are reported on standard error.
 void handleConnection(Socket connection, PeerAddress peer, const RespondFn& respond);
 
+// The response to send for one request: the response operation, then the
+// close rule. The request is taken over and let go once the response
+// stands, so its body is not held beside the page and the wire text.
+Response responseFor(const PeerAddress& peer, Request request, const std::string& text, const RespondFn& respond);
+
 // The exchange for one parsed request; whether the connection is now closed.
-// The request is taken over and let go once its response stands.
+// The request is taken over (responseFor).
 bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
                   const RespondFn& respond);
 
