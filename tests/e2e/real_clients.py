@@ -126,21 +126,34 @@ def check_page(page, request_line):
 
 
 def check_log_sequence(server, peer, received):
-    """The exact lines of one served connection: one contiguous block up to
-    "Response sent", then its "Connection closed.". The close waits for the
-    client to stop sending, so lines of other connections may come between."""
+    """The exact lines of one served connection. Its thread writes them in
+    order, but the main thread's "Accepted connection" lines for other
+    clients (a browser's next connection opens as soon as it has the page)
+    may come between, so those are left out. Then the lines up to "Sending
+    response" form one block, followed by "Response sent" and, once the
+    client has stopped sending, "Connection closed."."""
     block = ("Received request(s) from %s\n" % peer).encode("latin-1") + received.encode("latin-1") + \
-        b"\nParsed OK, valid\nSending response... \nResponse sent\n"
-    closed = b"\nConnection closed.\n"
+        b"\nParsed OK, valid\nSending response... \n"
+    accepted = ("Accepted connection from %s\n" % peer).encode("latin-1")
+
+    def own_lines(log):
+        lines = log.splitlines(keepends=True)
+        return b"".join(l for l in lines if l == accepted or not l.startswith(b"Accepted connection from "))
+
+    def complete(log):
+        if block not in log:
+            return False
+        sent = log.find(b"\nResponse sent\n", log.index(block) + len(block) - 1)
+        return sent >= 0 and b"\nConnection closed.\n" in log[sent + 1:]
+
     deadline = time.time() + 20
     while time.time() < deadline:
-        log = server.read_log()
-        if block in log and closed in log[log.index(block) + len(block) - 1:]:
+        log = own_lines(server.read_log())
+        if complete(log):
             break
         time.sleep(0.05)
     else:
         raise Failure("log lacks the block for %s:\n%r\nlog:\n%r" % (peer, block, server.read_log()[-3000:]))
-    accepted = ("Accepted connection from %s\n" % peer).encode("latin-1")
     if accepted not in log or log.index(accepted) > log.index(block):
         raise Failure("log lacks %r before the served block" % accepted)
 
