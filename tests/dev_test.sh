@@ -41,6 +41,13 @@ for args in "" bogus -x; do
 done
 has "./dev -x" "$err" "unknown command '-x'"
 
+# ./dev run checks its port before it installs or builds anything.
+for port in abc 0 65536 -1 8e3 123456; do
+  err=$("$dev" run "$port" 2>&1 >/dev/null)
+  status "./dev run '$port'" $? 2
+  has "./dev run '$port'" "$err" "dev: run takes a port number from 1 to 65535, not '$port'"
+done
+
 # A user who is not root, nothing installed.
 bin=$work/bin
 mkdir "$bin"
