@@ -378,10 +378,81 @@ def full_log_file(binary, out_dir):
     print("   status 1 with the error line after %d requests" % sent)
 
 
+def texts_of_clients(n):
+    """A request text just under 4096 bytes for each client, each its own."""
+    texts = []
+    for i in range(n):
+        head = b"GET /%d HTTP/1.1\r\nHost: a\r\nX-Pad: " % i
+        fill = (b"%d-" % i) * 4000
+        texts.append(head + fill[:4090 - len(head)] + b"\r\n\r\n")
+    return texts
+
+
+def log_to_slow_socket(binary, out_dir):
+    # Standard output a stream socket whose reader is slow: a write that
+    # waits for room goes out in pieces, so only the log's lock keeps
+    # concurrent lines whole.
+    ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+    theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
+    got = []
+    stop = threading.Event()
+
+    def read_slowly():
+        ours.settimeout(0.5)
+        while not stop.is_set():
+            try:
+                piece = ours.recv(1024)
+            except socket.timeout:
+                continue
+            if not piece:
+                break
+            got.append(piece)
+            time.sleep(0.001)
+
+    reader = threading.Thread(target=read_slowly)
+    reader.start()
+    n = 64
+    texts = texts_of_clients(n)
+    try:
+        proc, port = own_server(binary, theirs.fileno(), subprocess.PIPE)
+        theirs.close()
+        try:
+            clients = [threading.Thread(target=lambda t=t: check_response(exchange(port, t, timeout=60)))
+                       for t in texts]
+            for c in clients:
+                c.start()
+            for c in clients:
+                c.join()
+            deadline = time.time() + 60
+            while b"".join(got).count(b"Connection closed.\n") < n + 1 and time.time() < deadline:
+                time.sleep(0.05)
+        finally:
+            proc.kill()
+            proc.wait()
+    finally:
+        stop.set()
+        reader.join()
+        ours.close()
+    log = b"".join(got)
+    text_lines = set()
+    for t in texts:
+        if log.count(b"\n" + t + b"\n") != 1:
+            raise Failure("a received text is not whole in the log")
+        text_lines.update(t.split(b"\n"))
+    known = re.compile(rb"(Accepted connection from|Received request\(s\) from) 127\.0\.0\.1:\d+|Parsed OK, valid|"
+                       rb"Sending response\.\.\. |Response sent|Connection closed\.|zubrell: Orvalle|Release .*|"
+                       rb"Listening on port \d+\.\.\.|Bad request: .*|or .*")
+    for line in log.split(b"\n"):
+        if line not in text_lines and not known.fullmatch(line):
+            raise Failure("a mixed line: %r" % line[:200])
+    print("   %d texts of %d bytes, every line whole" % (n, len(texts[0])))
+
+
 OWN_SERVER_CASES = [
     ("the log's reader goes away under load", log_reader_goes_away),
     ("standard error that nobody reads", unread_stderr),
     ("a log file at the file size limit", full_log_file),
+    ("the log on a socket with a slow reader", log_to_slow_socket),
 ]
 
 
