@@ -1,8 +1,11 @@
 #include "server/entry.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -16,6 +19,21 @@
 namespace zubrell::server {
 
 namespace {
+
+// Opens /dev/null onto each of descriptors 0, 1 and 2 that the process was
+// started without. Otherwise the next descriptors opened (the listener, the
+// first connection) would become standard input, output or error, and error
+// lines would go into a client's socket. A closed standard output thus
+// makes a log that goes nowhere. Gives false when /dev/null cannot be
+// opened onto one of them.
+bool openStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open takes the lowest free descriptor: fd itself, since those below it are open.
+    if (::open("/dev/null", O_RDWR) < 0) return false;
+  }
+  return true;
+}
 
 extern "C" void onInterrupt(int) { ::_exit(interruptStatus); }
 
@@ -34,6 +52,11 @@ void installSignalHandlers() {
 }  // namespace
 
 int programMain(int argc, char** argv) {
+  // Before anything else opens a descriptor.
+  if (!openStandardDescriptors()) {
+    reportError(std::string("open /dev/null for a closed standard descriptor: ") + std::strerror(errno));
+    return 1;
+  }
   if (argc > 0) setProgramName(argv[0]);
   installSignalHandlers();
   try {

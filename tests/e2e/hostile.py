@@ -20,7 +20,7 @@ import termios
 import threading
 import time
 
-from real_clients import Failure, Server, check_response, exchange, free_port, taken_port, START_TRIES
+from real_clients import Failure, Server, check_response, exchange, exchange_on, free_port, taken_port, START_TRIES
 
 GET = b"GET /ok HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
 
@@ -378,6 +378,111 @@ def full_log_file(binary, out_dir):
     print("   status 1 with the error line after %d requests" % sent)
 
 
+def wait_in_file(path, needle, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        with open(path, "rb") as f:
+            if needle in f.read():
+                return
+        time.sleep(0.05)
+    raise Failure("%s never showed %r" % (path, needle))
+
+
+def accepted_line(sock):
+    return ("Accepted connection from %s:%d\n" % sock.getsockname()).encode()
+
+
+def reset(sock):
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    sock.close()
+
+
+def started_with_closed(binary, fds, stdout, ready):
+    """The server started with the given standard descriptors closed, once
+    ready(port) holds; started anew when it exits, as it does when its port
+    was taken meanwhile (its standard error may be closed, so that is not
+    looked for). Nothing connects before ready does."""
+    def close_fds():
+        for fd in fds:
+            os.close(fd)
+
+    for _ in range(START_TRIES):
+        port = free_port()
+        proc = subprocess.Popen([binary, "-p", str(port)], stdout=stdout, preexec_fn=close_fds)
+        deadline = time.time() + 10
+        while proc.poll() is None and time.time() < deadline:
+            if ready(port):
+                return proc, port
+            time.sleep(0.05)
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+            raise Failure("the server never became ready")
+        proc.wait()
+    raise Failure("the server exited with status %s, %d times" % (proc.returncode, START_TRIES))
+
+
+def standard_descriptors_are_null(proc, fds):
+    for fd in fds:
+        target = os.readlink("/proc/%d/fd/%d" % (proc.pid, fd))
+        if target != "/dev/null":
+            raise Failure("descriptor %d is %s" % (fd, target))
+
+
+def closed_stdin_and_stderr(binary, out_dir):
+    # Started as "zubrell -p P <&- 2>&-" does: descriptors 0 and 2 must not
+    # go to the listener and the first client, or the error line of a client
+    # that resets would be sent to that client before its answer.
+    log_path = os.path.join(out_dir, "closed-stdin-stderr.log")
+
+    def listening(port):
+        with open(log_path, "rb") as f:
+            return b"Listening on port %d...\n" % port in f.read()
+
+    with open(log_path, "wb") as log:
+        # No probe connection: the first client must be the first accepted.
+        proc, port = started_with_closed(binary, (0, 2), log, listening)
+    try:
+        holder = socket.create_connection(("127.0.0.1", port), timeout=30)
+        wait_in_file(log_path, accepted_line(holder))
+        # The resetter's thread waits in its first receive when the reset
+        # comes, and reports "recv: Connection reset by peer".
+        resetter = socket.create_connection(("127.0.0.1", port), timeout=30)
+        wait_in_file(log_path, accepted_line(resetter))
+        time.sleep(0.2)
+        reset(resetter)
+        time.sleep(0.3)
+        raw = exchange_on(holder, GET)
+        if not raw.startswith(b"HTTP/1.1 200 OK\r\n"):
+            raise Failure("the answer begins %r" % raw[:80])
+        check_response(raw)
+        standard_descriptors_are_null(proc, (0, 2))
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+def closed_standard_descriptors(binary, out_dir):
+    # With standard output closed as well the log goes nowhere, and the
+    # server still serves.
+    answers = []
+
+    def answered(port):
+        try:
+            answers.append(exchange(port, GET, timeout=10))
+            return True
+        except ConnectionRefusedError:
+            return False
+
+    proc, port = started_with_closed(binary, (0, 1, 2), None, answered)
+    try:
+        check_response(answers[-1])
+        standard_descriptors_are_null(proc, (0, 1, 2))
+    finally:
+        proc.kill()
+        proc.wait()
+
+
 def texts_of_clients(n):
     """A request text just under 4096 bytes for each client, each its own."""
     texts = []
@@ -452,6 +557,8 @@ OWN_SERVER_CASES = [
     ("the log's reader goes away under load", log_reader_goes_away),
     ("standard error that nobody reads", unread_stderr),
     ("a log file at the file size limit", full_log_file),
+    ("standard input and standard error closed", closed_stdin_and_stderr),
+    ("all three standard descriptors closed", closed_standard_descriptors),
     ("the log on a socket with a slow reader", log_to_slow_socket),
 ]
 
