@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/command_line.hpp"
+#include "server/error_reporter.hpp"
 #include "server/msg.hpp"
 #include "server/product.hpp"
 #include "server/report.hpp"
@@ -49,6 +50,13 @@ void installSignalHandlers() {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
+// The error that ends the run goes out after the error lines the accept
+// loop has handed on, so that it stands last.
+void endWithError(const char* text) {
+  errorReporter().flush();
+  reportError(text);
+}
+
 }  // namespace
 
 int programMain(int argc, char** argv) {
@@ -68,9 +76,9 @@ int programMain(int argc, char** argv) {
     });
     return 0;
   } catch (const std::exception& e) {
-    reportError(e.what());
+    endWithError(e.what());
   } catch (...) {
-    reportError("unknown error");
+    endWithError("unknown error");
   }
   return 1;
 }

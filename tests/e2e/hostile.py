@@ -12,6 +12,7 @@ import os
 import re
 import resource
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -483,6 +484,112 @@ def closed_standard_descriptors(binary, out_dir):
         proc.wait()
 
 
+def full_pipe(size):
+    """A pipe of the given size that is already full: every write to it waits
+    until someone reads, and nobody does. Gives both ends."""
+    r, w = os.pipe()
+    fcntl.fcntl(w, fcntl.F_SETPIPE_SZ, size)
+    # Non-blocking only while it is filled here, before the server has it.
+    flags = fcntl.fcntl(w, fcntl.F_GETFL)
+    fcntl.fcntl(w, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+    try:
+        while True:
+            os.write(w, b"x" * 512)
+    except BlockingIOError:
+        pass
+    fcntl.fcntl(w, fcntl.F_SETFL, flags)
+    return r, w
+
+
+def limit_descriptors(n):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (n, n))
+    return limit
+
+
+def hold_idle_clients(port, n):
+    # Clients beyond what the server can accept wait in the listen backlog.
+    return [socket.create_connection(("127.0.0.1", port), timeout=30) for _ in range(n)]
+
+
+def answered_after_shortage(port):
+    start = time.time()
+    page = check_response(exchange(port, GET, timeout=20))
+    if "Parsed OK, valid." not in page:
+        raise Failure("no report page")
+    return time.time() - start
+
+
+def out_of_descriptors_with_stalled_stderr(binary, out_dir):
+    # Idle clients use up the server's descriptors while its standard error
+    # is a full pipe that nobody reads. The accept loop retries and reports
+    # that, but must never wait on standard error: once the clients leave,
+    # a new client is answered.
+    r, w = full_pipe(4096)
+    try:
+        with open(os.path.join(out_dir, "stalled-stderr.log"), "wb") as log:
+            proc, port = own_server(binary, log, w, preexec_fn=limit_descriptors(64))
+    finally:
+        os.close(w)
+    try:
+        held = hold_idle_clients(port, 70)
+        time.sleep(3)  # some thirty failed accepts, each retried
+        for s in held:
+            s.close()
+        took = answered_after_shortage(port)
+        print("   answered %.2f s after the idle clients left" % took)
+    finally:
+        proc.kill()
+        proc.wait()
+        os.close(r)
+
+
+def out_of_descriptors_reported_once(binary, out_dir):
+    # With a standard error that is read, the shortage is reported when it
+    # starts and, with its count, when accepts succeed again; an error of a
+    # connection thread still has its own line.
+    with open(os.path.join(out_dir, "shortage.log"), "wb") as log:
+        proc, port = own_server(binary, log, subprocess.PIPE, preexec_fn=limit_descriptors(64))
+    err = b""
+    try:
+        held = hold_idle_clients(port, 70)
+        start = b"zubrell: accept: Too many open files\n"
+        deadline = time.time() + 20
+        while start not in err and time.time() < deadline:
+            err += os.read(proc.stderr.fileno(), 65536)
+        time.sleep(1)  # some ten more failed accepts
+        for s in held:
+            s.close()
+        answered_after_shortage(port)
+        resetter = socket.create_connection(("127.0.0.1", port), timeout=30)
+        time.sleep(0.2)
+        reset(resetter)
+        proc.send_signal(signal.SIGINT)
+        exit_status(proc)
+        err += proc.stderr.read()
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    # The shortage may come back for a moment while the released clients'
+    # threads close their sockets and the backlog is accepted: each time is
+    # one pair of lines.
+    lines = err.decode("latin-1").splitlines()
+    shortage = [l for l in lines if l.startswith("zubrell: accept: ")]
+    rest = [l for l in lines if l not in shortage]
+    first_ended = re.fullmatch(r"zubrell: accept: Too many open files: ended after (\d+) failed accepts",
+                               shortage[1] if len(shortage) > 1 else "")
+    pairs_whole = len(shortage) % 2 == 0 and all(
+        shortage[i] == "zubrell: accept: Too many open files" and
+        re.fullmatch(r"zubrell: accept: Too many open files: ended after \d+ failed accepts", shortage[i + 1])
+        for i in range(0, len(shortage), 2))
+    if not first_ended or not pairs_whole or int(first_ended.group(1)) < 5:
+        raise Failure("standard error: %r" % err[-2000:])
+    if rest != ["zubrell: recv: Connection reset by peer"]:
+        raise Failure("standard error besides the shortage: %r" % rest)
+    print("   %s" % shortage[1])
+
+
 def texts_of_clients(n):
     """A request text just under 4096 bytes for each client, each its own."""
     texts = []
@@ -559,6 +666,8 @@ OWN_SERVER_CASES = [
     ("a log file at the file size limit", full_log_file),
     ("standard input and standard error closed", closed_stdin_and_stderr),
     ("all three standard descriptors closed", closed_standard_descriptors),
+    ("out of descriptors with a full standard error", out_of_descriptors_with_stalled_stderr),
+    ("out of descriptors reported when it starts and ends", out_of_descriptors_reported_once),
     ("the log on a socket with a slow reader", log_to_slow_socket),
 ]
 
