@@ -501,6 +501,14 @@ def full_pipe(size):
     return r, w
 
 
+def sanitized(binary):
+    """Whether the binary runs under the sanitizers. Their run-time checks
+    open pipes of their own (to probe memory), so they fail spuriously while
+    the process has no descriptor left."""
+    out = subprocess.run(["ldd", binary], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    return b"libasan" in out or b"libubsan" in out
+
+
 def limit_descriptors(n):
     def limit():
         resource.setrlimit(resource.RLIMIT_NOFILE, (n, n))
@@ -525,6 +533,8 @@ def out_of_descriptors_with_stalled_stderr(binary, out_dir):
     # is a full pipe that nobody reads. The accept loop retries and reports
     # that, but must never wait on standard error: once the clients leave,
     # a new client is answered.
+    if sanitized(binary):
+        raise Skip("needs a build without sanitizers")
     r, w = full_pipe(4096)
     try:
         with open(os.path.join(out_dir, "stalled-stderr.log"), "wb") as log:
@@ -548,6 +558,8 @@ def out_of_descriptors_reported_once(binary, out_dir):
     # With a standard error that is read, the shortage is reported when it
     # starts and, with its count, when accepts succeed again; an error of a
     # connection thread still has its own line.
+    if sanitized(binary):
+        raise Skip("needs a build without sanitizers")
     with open(os.path.join(out_dir, "shortage.log"), "wb") as log:
         proc, port = own_server(binary, log, subprocess.PIPE, preexec_fn=limit_descriptors(64))
     err = b""
@@ -723,6 +735,9 @@ def main():
             case(args.binary, args.out)
             print("PASS %s" % name)
             passed += 1
+        except Skip as e:
+            print("SKIP %s: %s" % (name, e))
+            skipped += 1
         except (Failure, OSError) as e:
             print("FAIL %s: %s" % (name, e))
             failed += 1
