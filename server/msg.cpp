@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,16 +25,19 @@ std::shared_mutex& outputLock() {
 
 // How much of one write() the kernel keeps whole, so that no other write
 // lands inside it: all of it for a regular file (the file position lock or
-// O_APPEND) and a terminal (the terminal's write lock), up to PIPE_BUF bytes
-// for a pipe or FIFO. A stream socket keeps nothing whole: a write that
-// waits for room goes out in pieces, and other writes come between them.
-// The same holds for any other kind of file, as far as is known.
+// O_APPEND), a terminal (the terminal's write lock) and the null device
+// (which keeps nothing, so nothing can mix), up to PIPE_BUF bytes for a pipe
+// or FIFO. A stream socket keeps nothing whole: a write that waits for room
+// goes out in pieces, and other writes come between them. The same holds
+// for any other kind of file, as far as is known.
 enum class WholeWrites { Always, UpToPipeBuf, Never };
+
+bool isNullDevice(const struct stat& st) { return S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3); }
 
 WholeWrites kernelKeepsWritesWhole(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return WholeWrites::Never;
-  if (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && ::isatty(fd))) return WholeWrites::Always;
+  if (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && ::isatty(fd)) || isNullDevice(st)) return WholeWrites::Always;
   if (S_ISFIFO(st.st_mode)) return WholeWrites::UpToPipeBuf;
   return WholeWrites::Never;
 }
