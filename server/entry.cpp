@@ -1,13 +1,17 @@
 #include "server/entry.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "server/command_line.hpp"
+#include "server/error_reporter.hpp"
 #include "server/msg.hpp"
 #include "server/product.hpp"
 #include "server/report.hpp"
@@ -16,6 +20,21 @@
 namespace zubrell::server {
 
 namespace {
+
+// Opens /dev/null onto each of descriptors 0, 1 and 2 that the process was
+// started without. Otherwise the next descriptors opened (the listener, the
+// first connection) would become standard input, output or error, and error
+// lines would go into a client's socket. A closed standard output thus
+// makes a log that goes nowhere. Gives false when /dev/null cannot be
+// opened onto one of them.
+bool openStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open takes the lowest free descriptor: fd itself, since those below it are open.
+    if (::open("/dev/null", O_RDWR) < 0) return false;
+  }
+  return true;
+}
 
 extern "C" void onInterrupt(int) { ::_exit(interruptStatus); }
 
@@ -31,9 +50,21 @@ void installSignalHandlers() {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
+// The error that ends the run goes out after the error lines the accept
+// loop has handed on, so that it stands last.
+void endWithError(const char* text) {
+  errorReporter().flush();
+  reportError(text);
+}
+
 }  // namespace
 
 int programMain(int argc, char** argv) {
+  // Before anything else opens a descriptor.
+  if (!openStandardDescriptors()) {
+    reportError(std::string("open /dev/null for a closed standard descriptor: ") + std::strerror(errno));
+    return 1;
+  }
   if (argc > 0) setProgramName(argv[0]);
   installSignalHandlers();
   try {
@@ -45,9 +76,9 @@ int programMain(int argc, char** argv) {
     });
     return 0;
   } catch (const std::exception& e) {
-    reportError(e.what());
+    endWithError(e.what());
   } catch (...) {
-    reportError("unknown error");
+    endWithError("unknown error");
   }
   return 1;
 }

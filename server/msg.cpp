@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,18 +23,27 @@ std::shared_mutex& outputLock() {
   return m;
 }
 
-// Whether one write() of a regular file or a terminal is never mixed with
-// another's: the kernel serializes them (the file position lock, the
-// terminal's write lock). Pipes and sockets keep only writes of at most
-// PIPE_BUF bytes whole.
-bool kernelKeepsWritesWhole(int fd) {
+// How much of one write() the kernel keeps whole, so that no other write
+// lands inside it: all of it for a regular file (the file position lock or
+// O_APPEND), a terminal (the terminal's write lock) and the null device
+// (which keeps nothing, so nothing can mix), up to PIPE_BUF bytes for a pipe
+// or FIFO. A stream socket keeps nothing whole: a write that waits for room
+// goes out in pieces, and other writes come between them. The same holds
+// for any other kind of file, as far as is known.
+enum class WholeWrites { Always, UpToPipeBuf, Never };
+
+bool isNullDevice(const struct stat& st) { return S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3); }
+
+WholeWrites kernelKeepsWritesWhole(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
-  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode);
+  if (::fstat(fd, &st) != 0) return WholeWrites::Never;
+  if (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && ::isatty(fd)) || isNullDevice(st)) return WholeWrites::Always;
+  if (S_ISFIFO(st.st_mode)) return WholeWrites::UpToPipeBuf;
+  return WholeWrites::Never;
 }
 
-bool stdoutKeepsWritesWhole() {
-  static const bool whole = kernelKeepsWritesWhole(STDOUT_FILENO);
+WholeWrites stdoutKeepsWritesWhole() {
+  static const WholeWrites whole = kernelKeepsWritesWhole(STDOUT_FILENO);
   return whole;
 }
 
@@ -78,7 +88,8 @@ bool writeAll(int fd, std::string_view data) {
 // Writes the line on the descriptor, which is standard output's file, with
 // the output lock held as the line needs it.
 bool writeLogLine(int fd, std::string_view line) {
-  if (stdoutKeepsWritesWhole() || line.size() <= PIPE_BUF) {
+  const WholeWrites whole = stdoutKeepsWritesWhole();
+  if (whole == WholeWrites::Always || (whole == WholeWrites::UpToPipeBuf && line.size() <= PIPE_BUF)) {
     std::shared_lock<std::shared_mutex> hold(outputLock());
     return writeAll(fd, line);
   }

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "server/connection_threads.hpp"
+#include "server/error_reporter.hpp"
 #include "server/msg.hpp"
 #include "toolkit/program_error.hpp"
 
@@ -88,9 +90,41 @@ bool acceptErrorPasses(int e) {
 // some connection thread has closed its socket.
 bool acceptErrorWaits(int e) { return e == EMFILE || e == ENFILE; }
 
+// While the process is out of descriptors, accept fails again at every
+// retry. That is reported twice: when it starts, and with the number of
+// failed accepts when it ends.
+class DescriptorShortage {
+ public:
+  void failed(int e) {
+    if (e == errno_) {
+      ++failures_;
+      return;
+    }
+    ended();
+    errno_ = e;
+    failures_ = 1;
+    errorReporter().post(text());
+  }
+  void ended() {
+    if (failures_ == 0) return;
+    errorReporter().post(text() + ": ended after " + std::to_string(failures_) + " failed accepts");
+    errno_ = 0;
+    failures_ = 0;
+  }
+
+ private:
+  std::string text() const { return std::string("accept: ") + std::strerror(errno_); }
+
+  int errno_ = 0;
+  std::size_t failures_ = 0;
+};
+
 }  // namespace
 
 void acceptLoop(int listener, const RespondFn& respond) {
+  // The loop never waits on standard error: its error lines go through the
+  // error reporter.
+  DescriptorShortage shortage;
   for (;;) {
     PeerAddress peer;
     peer.length = sizeof peer.storage;
@@ -99,12 +133,14 @@ void acceptLoop(int listener, const RespondFn& respond) {
       const int e = errno;
       if (acceptErrorPasses(e)) continue;
       if (acceptErrorWaits(e)) {
-        reportError(systemErrorText("accept"));
+        shortage.failed(e);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         continue;
       }
-      throw IoError(systemErrorText("accept"));
+      shortage.ended();
+      throw IoError(std::string("accept: ") + std::strerror(e));
     }
+    shortage.ended();
     Socket connection(fd);
     msg(MsgKind::Info, "Accepted connection from " + peerText(peer));
     try {
@@ -113,7 +149,7 @@ void acceptLoop(int listener, const RespondFn& respond) {
       auto owned = std::make_shared<Socket>(std::move(connection));
       connectionThreads().start([owned, peer, respond] { handleConnection(std::move(*owned), peer, respond); });
     } catch (const std::exception& e) {
-      reportError(std::string("cannot start a connection thread: ") + e.what());
+      errorReporter().post(std::string("cannot start a connection thread: ") + e.what());
     }
   }
 }

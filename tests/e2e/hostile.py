@@ -12,6 +12,7 @@ import os
 import re
 import resource
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -20,7 +21,7 @@ import termios
 import threading
 import time
 
-from real_clients import Failure, Server, check_response, exchange, free_port, taken_port, START_TRIES
+from real_clients import Failure, Server, check_response, exchange, exchange_on, free_port, taken_port, START_TRIES
 
 GET = b"GET /ok HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
 
@@ -378,10 +379,308 @@ def full_log_file(binary, out_dir):
     print("   status 1 with the error line after %d requests" % sent)
 
 
+def wait_in_file(path, needle, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        with open(path, "rb") as f:
+            if needle in f.read():
+                return
+        time.sleep(0.05)
+    raise Failure("%s never showed %r" % (path, needle))
+
+
+def accepted_line(sock):
+    return ("Accepted connection from %s:%d\n" % sock.getsockname()).encode()
+
+
+def reset(sock):
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    sock.close()
+
+
+def started_with_closed(binary, fds, stdout, ready):
+    """The server started with the given standard descriptors closed, once
+    ready(port) holds; started anew when it exits, as it does when its port
+    was taken meanwhile (its standard error may be closed, so that is not
+    looked for). Nothing connects before ready does."""
+    def close_fds():
+        for fd in fds:
+            os.close(fd)
+
+    for _ in range(START_TRIES):
+        port = free_port()
+        proc = subprocess.Popen([binary, "-p", str(port)], stdout=stdout, preexec_fn=close_fds)
+        deadline = time.time() + 10
+        while proc.poll() is None and time.time() < deadline:
+            if ready(port):
+                return proc, port
+            time.sleep(0.05)
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+            raise Failure("the server never became ready")
+        proc.wait()
+    raise Failure("the server exited with status %s, %d times" % (proc.returncode, START_TRIES))
+
+
+def standard_descriptors_are_null(proc, fds):
+    for fd in fds:
+        target = os.readlink("/proc/%d/fd/%d" % (proc.pid, fd))
+        if target != "/dev/null":
+            raise Failure("descriptor %d is %s" % (fd, target))
+
+
+def closed_stdin_and_stderr(binary, out_dir):
+    # Started as "zubrell -p P <&- 2>&-" does: descriptors 0 and 2 must not
+    # go to the listener and the first client, or the error line of a client
+    # that resets would be sent to that client before its answer.
+    log_path = os.path.join(out_dir, "closed-stdin-stderr.log")
+
+    def listening(port):
+        with open(log_path, "rb") as f:
+            return b"Listening on port %d...\n" % port in f.read()
+
+    with open(log_path, "wb") as log:
+        # No probe connection: the first client must be the first accepted.
+        proc, port = started_with_closed(binary, (0, 2), log, listening)
+    try:
+        holder = socket.create_connection(("127.0.0.1", port), timeout=30)
+        wait_in_file(log_path, accepted_line(holder))
+        # The resetter's thread waits in its first receive when the reset
+        # comes, and reports "recv: Connection reset by peer".
+        resetter = socket.create_connection(("127.0.0.1", port), timeout=30)
+        wait_in_file(log_path, accepted_line(resetter))
+        time.sleep(0.2)
+        reset(resetter)
+        time.sleep(0.3)
+        raw = exchange_on(holder, GET)
+        if not raw.startswith(b"HTTP/1.1 200 OK\r\n"):
+            raise Failure("the answer begins %r" % raw[:80])
+        check_response(raw)
+        standard_descriptors_are_null(proc, (0, 2))
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+def closed_standard_descriptors(binary, out_dir):
+    # With standard output closed as well the log goes nowhere, and the
+    # server still serves.
+    answers = []
+
+    def answered(port):
+        try:
+            answers.append(exchange(port, GET, timeout=10))
+            return True
+        except ConnectionRefusedError:
+            return False
+
+    proc, port = started_with_closed(binary, (0, 1, 2), None, answered)
+    try:
+        check_response(answers[-1])
+        standard_descriptors_are_null(proc, (0, 1, 2))
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+def full_pipe(size):
+    """A pipe of the given size that is already full: every write to it waits
+    until someone reads, and nobody does. Gives both ends."""
+    r, w = os.pipe()
+    fcntl.fcntl(w, fcntl.F_SETPIPE_SZ, size)
+    # Non-blocking only while it is filled here, before the server has it.
+    flags = fcntl.fcntl(w, fcntl.F_GETFL)
+    fcntl.fcntl(w, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+    try:
+        while True:
+            os.write(w, b"x" * 512)
+    except BlockingIOError:
+        pass
+    fcntl.fcntl(w, fcntl.F_SETFL, flags)
+    return r, w
+
+
+def sanitized(binary):
+    """Whether the binary runs under the sanitizers. Their run-time checks
+    open pipes of their own (to probe memory), so they fail spuriously while
+    the process has no descriptor left."""
+    out = subprocess.run(["ldd", binary], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    return b"libasan" in out or b"libubsan" in out
+
+
+def limit_descriptors(n):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (n, n))
+    return limit
+
+
+def hold_idle_clients(port, n):
+    # Clients beyond what the server can accept wait in the listen backlog.
+    return [socket.create_connection(("127.0.0.1", port), timeout=30) for _ in range(n)]
+
+
+def answered_after_shortage(port):
+    start = time.time()
+    page = check_response(exchange(port, GET, timeout=20))
+    if "Parsed OK, valid." not in page:
+        raise Failure("no report page")
+    return time.time() - start
+
+
+def out_of_descriptors_with_stalled_stderr(binary, out_dir):
+    # Idle clients use up the server's descriptors while its standard error
+    # is a full pipe that nobody reads. The accept loop retries and reports
+    # that, but must never wait on standard error: once the clients leave,
+    # a new client is answered.
+    if sanitized(binary):
+        raise Skip("needs a build without sanitizers")
+    r, w = full_pipe(4096)
+    try:
+        with open(os.path.join(out_dir, "stalled-stderr.log"), "wb") as log:
+            proc, port = own_server(binary, log, w, preexec_fn=limit_descriptors(64))
+    finally:
+        os.close(w)
+    try:
+        held = hold_idle_clients(port, 70)
+        time.sleep(3)  # some thirty failed accepts, each retried
+        for s in held:
+            s.close()
+        took = answered_after_shortage(port)
+        print("   answered %.2f s after the idle clients left" % took)
+    finally:
+        proc.kill()
+        proc.wait()
+        os.close(r)
+
+
+def out_of_descriptors_reported_once(binary, out_dir):
+    # With a standard error that is read, the shortage is reported when it
+    # starts and, with its count, when accepts succeed again; an error of a
+    # connection thread still has its own line.
+    if sanitized(binary):
+        raise Skip("needs a build without sanitizers")
+    with open(os.path.join(out_dir, "shortage.log"), "wb") as log:
+        proc, port = own_server(binary, log, subprocess.PIPE, preexec_fn=limit_descriptors(64))
+    err = b""
+    try:
+        held = hold_idle_clients(port, 70)
+        start = b"zubrell: accept: Too many open files\n"
+        deadline = time.time() + 20
+        while start not in err and time.time() < deadline:
+            err += os.read(proc.stderr.fileno(), 65536)
+        time.sleep(1)  # some ten more failed accepts
+        for s in held:
+            s.close()
+        answered_after_shortage(port)
+        resetter = socket.create_connection(("127.0.0.1", port), timeout=30)
+        time.sleep(0.2)
+        reset(resetter)
+        proc.send_signal(signal.SIGINT)
+        exit_status(proc)
+        err += proc.stderr.read()
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    # The shortage may come back for a moment while the released clients'
+    # threads close their sockets and the backlog is accepted: each time is
+    # one pair of lines.
+    lines = err.decode("latin-1").splitlines()
+    shortage = [l for l in lines if l.startswith("zubrell: accept: ")]
+    rest = [l for l in lines if l not in shortage]
+    first_ended = re.fullmatch(r"zubrell: accept: Too many open files: ended after (\d+) failed accepts",
+                               shortage[1] if len(shortage) > 1 else "")
+    pairs_whole = len(shortage) % 2 == 0 and all(
+        shortage[i] == "zubrell: accept: Too many open files" and
+        re.fullmatch(r"zubrell: accept: Too many open files: ended after \d+ failed accepts", shortage[i + 1])
+        for i in range(0, len(shortage), 2))
+    if not first_ended or not pairs_whole or int(first_ended.group(1)) < 5:
+        raise Failure("standard error: %r" % err[-2000:])
+    if rest != ["zubrell: recv: Connection reset by peer"]:
+        raise Failure("standard error besides the shortage: %r" % rest)
+    print("   %s" % shortage[1])
+
+
+def texts_of_clients(n):
+    """A request text just under 4096 bytes for each client, each its own."""
+    texts = []
+    for i in range(n):
+        head = b"GET /%d HTTP/1.1\r\nHost: a\r\nX-Pad: " % i
+        fill = (b"%d-" % i) * 4000
+        texts.append(head + fill[:4090 - len(head)] + b"\r\n\r\n")
+    return texts
+
+
+def log_to_slow_socket(binary, out_dir):
+    # Standard output a stream socket whose reader is slow: a write that
+    # waits for room goes out in pieces, so only the log's lock keeps
+    # concurrent lines whole.
+    ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
+    theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
+    got = []
+    stop = threading.Event()
+
+    def read_slowly():
+        ours.settimeout(0.5)
+        while not stop.is_set():
+            try:
+                piece = ours.recv(1024)
+            except socket.timeout:
+                continue
+            if not piece:
+                break
+            got.append(piece)
+            time.sleep(0.001)
+
+    reader = threading.Thread(target=read_slowly)
+    reader.start()
+    n = 64
+    texts = texts_of_clients(n)
+    try:
+        proc, port = own_server(binary, theirs.fileno(), subprocess.PIPE)
+        theirs.close()
+        try:
+            clients = [threading.Thread(target=lambda t=t: check_response(exchange(port, t, timeout=60)))
+                       for t in texts]
+            for c in clients:
+                c.start()
+            for c in clients:
+                c.join()
+            deadline = time.time() + 60
+            while b"".join(got).count(b"Connection closed.\n") < n + 1 and time.time() < deadline:
+                time.sleep(0.05)
+        finally:
+            proc.kill()
+            proc.wait()
+    finally:
+        stop.set()
+        reader.join()
+        ours.close()
+    log = b"".join(got)
+    text_lines = set()
+    for t in texts:
+        if log.count(b"\n" + t + b"\n") != 1:
+            raise Failure("a received text is not whole in the log")
+        text_lines.update(t.split(b"\n"))
+    known = re.compile(rb"(Accepted connection from|Received request\(s\) from) 127\.0\.0\.1:\d+|Parsed OK, valid|"
+                       rb"Sending response\.\.\. |Response sent|Connection closed\.|zubrell: Orvalle|Release .*|"
+                       rb"Listening on port \d+\.\.\.|Bad request: .*|or .*")
+    for line in log.split(b"\n"):
+        if line not in text_lines and not known.fullmatch(line):
+            raise Failure("a mixed line: %r" % line[:200])
+    print("   %d texts of %d bytes, every line whole" % (n, len(texts[0])))
+
+
 OWN_SERVER_CASES = [
     ("the log's reader goes away under load", log_reader_goes_away),
     ("standard error that nobody reads", unread_stderr),
     ("a log file at the file size limit", full_log_file),
+    ("standard input and standard error closed", closed_stdin_and_stderr),
+    ("all three standard descriptors closed", closed_standard_descriptors),
+    ("out of descriptors with a full standard error", out_of_descriptors_with_stalled_stderr),
+    ("out of descriptors reported when it starts and ends", out_of_descriptors_reported_once),
+    ("the log on a socket with a slow reader", log_to_slow_socket),
 ]
 
 
@@ -436,6 +735,9 @@ def main():
             case(args.binary, args.out)
             print("PASS %s" % name)
             passed += 1
+        except Skip as e:
+            print("SKIP %s: %s" % (name, e))
+            skipped += 1
         except (Failure, OSError) as e:
             print("FAIL %s: %s" % (name, e))
             failed += 1

@@ -160,13 +160,19 @@ def check_log_sequence(server, peer, received):
 
 def exchange(port, data, shutdown=True, timeout=30):
     """Sends data on a new connection and reads the answer to its end."""
-    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
-        s.sendall(data)
+    return exchange_on(socket.create_connection(("127.0.0.1", port), timeout=timeout), data, shutdown)
+
+
+def exchange_on(sock, data, shutdown=True):
+    """Sends data on an open connection, reads the answer to its end and
+    closes the connection."""
+    with sock:
+        sock.sendall(data)
         if shutdown:
-            s.shutdown(socket.SHUT_WR)
+            sock.shutdown(socket.SHUT_WR)
         out = b""
         while True:
-            piece = s.recv(65536)
+            piece = sock.recv(65536)
             if not piece:
                 return out
             out += piece

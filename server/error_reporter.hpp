@@ -1,0 +1,67 @@
+// Error lines of a thread that must never wait on standard error.
+//
+// The accept loop reports its errors (running out of descriptors, a
+// connection thread that cannot start), but a standard error that nobody
+// reads would stop it for good in a blocking write, and O_NONBLOCK on a
+// standard descriptor would change the file description that other
+// processes share. So those lines go to a small bounded queue, and one
+// reporter thread does the writes. While the queue is full, lines are
+// dropped and counted; the count goes out as a line of its own, in the
+// place of the dropped lines, as soon as there is room.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace zubrell::server {
+
+class ErrorReporter {
+ public:
+  // Writes one error text; it may block, and only the reporter thread waits for it.
+  using Write = std::function<void(const std::string&)>;
+
+  ErrorReporter(Write write, std::size_t capacity) : write_(std::move(write)), capacity_(capacity) {}
+  ErrorReporter(const ErrorReporter&) = delete;
+  ErrorReporter& operator=(const ErrorReporter&) = delete;
+  // Waits until the texts posted so far are written, then ends the thread.
+  ~ErrorReporter();
+
+  // Hands the text to the reporter thread, which is started on first use.
+  // Never waits for a write. When the queue is full, or the thread cannot
+  // be started, the text is dropped and counted. Never throws.
+  void post(std::string text);
+
+  // Waits until every text posted so far, and the count of those dropped,
+  // has been written.
+  void flush();
+
+  // The text that stands for n dropped texts.
+  static std::string droppedText(std::size_t n);
+
+ private:
+  void run();
+  bool idle() const { return queue_.empty() && dropped_ == 0 && !writing_; }
+
+  const Write write_;
+  const std::size_t capacity_;
+  std::mutex lock_;
+  std::condition_variable posted_;
+  std::condition_variable written_;
+  std::deque<std::string> queue_;
+  std::size_t dropped_ = 0;  // dropped since the last count was queued or written
+  bool started_ = false;
+  bool writing_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+// The reporter of the program's error lines (reportError for each text),
+// created on first use and never ended.
+ErrorReporter& errorReporter();
+
+}  // namespace zubrell::server
