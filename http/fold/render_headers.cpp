@@ -64,16 +64,13 @@ std::string renderProductList(const std::vector<std::string>& texts) { return jo
 std::string renderLanguageRange(const std::vector<std::string>& parts) { return joined(parts, "-"); }
 
 std::string renderHttpDate(const CalendarTime& date) {
-  static constexpr std::string_view weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::string out;
   out.reserve(29);
-  out += weekdays[static_cast<std::size_t>(date.ctWDay)];
+  out += shortWeekdayName(date.ctWDay);
   out += ", ";
   appendTwoDigits(out, date.ctDay);
   out += ' ';
-  out += months[static_cast<std::size_t>(date.ctMonth)];
+  out += shortMonthName(date.ctMonth);
   out += ' ';
   out += std::to_string(date.ctYear);
   out += ' ';
