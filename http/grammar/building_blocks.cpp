@@ -1,5 +1,6 @@
 #include "http/grammar/building_blocks.hpp"
 
+#include <array>
 #include <string_view>
 
 namespace zubrell::http {
@@ -322,11 +323,11 @@ struct MethodName {
   std::string_view name;
   Method method;
 };
-const std::vector<MethodName>& methodNames() {
-  static const std::vector<MethodName> names = {
+const std::array<MethodName, 8>& methodNames() {
+  static const std::array<MethodName, 8> names = {{
       {"OPTIONS", OPTIONS{}}, {"GET", GET{}},       {"HEAD", HEAD{}},   {"POST", POST{}},
       {"PUT", PUT{}},         {"DELETE", DELETE{}}, {"TRACE", TRACE{}}, {"CONNECT", CONNECT{}},
-  };
+  }};
   return names;
 }
 
@@ -337,6 +338,7 @@ const CharParser<Method>& methodDefinition() {
   // The names in order, each compared exactly, else any token.
   static const CharParser<Method> p = [] {
     std::vector<CharParser<Method>> alternatives;
+    alternatives.reserve(methodNames().size() + 1);
     for (const auto& m : methodNames()) alternatives.push_back(parser::thenReturn(literal(std::string(m.name)), m.method));
     alternatives.push_back(parser::mapValue(token(), [](std::string t) { return Method{ExtensionMethod{std::move(t)}}; }));
     return charChoice(std::move(alternatives));

@@ -44,6 +44,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 // weekday rules try them in.
 std::vector<std::string> mondayToSunday(std::string_view (*name)(Weekday)) {
   std::vector<std::string> names;
+  names.reserve(7);
   for (int d = 1; d <= 7; ++d) names.emplace_back(name(static_cast<Weekday>(d % 7)));
   return names;
 }
