@@ -1,6 +1,6 @@
 #include "http/grammar/building_blocks.hpp"
 
-#include <array>
+#include <span>
 #include <string_view>
 
 namespace zubrell::http {
@@ -323,11 +323,11 @@ struct MethodName {
   std::string_view name;
   Method method;
 };
-const std::array<MethodName, 8>& methodNames() {
-  static const std::array<MethodName, 8> names = {{
+std::span<const MethodName> methodNames() {
+  static const MethodName names[] = {
       {"OPTIONS", OPTIONS{}}, {"GET", GET{}},       {"HEAD", HEAD{}},   {"POST", POST{}},
       {"PUT", PUT{}},         {"DELETE", DELETE{}}, {"TRACE", TRACE{}}, {"CONNECT", CONNECT{}},
-  }};
+  };
   return names;
 }
 
@@ -339,8 +339,10 @@ const CharParser<Method>& methodDefinition() {
   static const CharParser<Method> p = [] {
     std::vector<CharParser<Method>> alternatives;
     alternatives.reserve(methodNames().size() + 1);
-    for (const auto& m : methodNames()) alternatives.push_back(parser::thenReturn(literal(std::string(m.name)), m.method));
-    alternatives.push_back(parser::mapValue(token(), [](std::string t) { return Method{ExtensionMethod{std::move(t)}}; }));
+    for (const auto& m : methodNames())
+      alternatives.push_back(parser::thenReturn(literal(std::string(m.name)), m.method));
+    alternatives.push_back(
+        parser::mapValue(token(), [](std::string t) { return Method{ExtensionMethod{std::move(t)}}; }));
     return charChoice(std::move(alternatives));
   }();
   return p;
@@ -355,7 +357,8 @@ CharResult<Method> scanMethod(const CharStream& s, const CharParser<Method>&) {
   const auto v = s.view();
   for (const auto& n : methodNames())
     if (v.substr(0, n.name.size()) == n.name)
-      return CharResult<Method>(std::in_place_index<0>, Parsed<char, Method>{s.drop(n.name.size()), std::nullopt, n.method});
+      return CharResult<Method>(std::in_place_index<0>,
+                                Parsed<char, Method>{s.drop(n.name.size()), std::nullopt, n.method});
   const std::size_t e = detail::ScanText{v}.tokenEnd(0);
   // Every alternative fails; the choice gives the first one's failure, that
   // of literal "OPTIONS" (no error tree in this pass).

@@ -84,8 +84,7 @@ const CharParser<std::string>& shortWeekday() {
 }
 
 const CharParser<std::string>& longWeekday() {
-  static const CharParser<std::string> p =
-      parser::choiceOfLiterals("not a long weekday", mondayToSunday(weekdayName));
+  static const CharParser<std::string> p = parser::choiceOfLiterals("not a long weekday", mondayToSunday(weekdayName));
   return p;
 }
 
