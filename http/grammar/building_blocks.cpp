@@ -1,6 +1,5 @@
 #include "http/grammar/building_blocks.hpp"
 
-#include <span>
 #include <string_view>
 
 namespace zubrell::http {
@@ -319,12 +318,8 @@ CharParser<std::string> headerField(std::string name) {
 namespace {
 
 // The eight method names, in the order they are tried.
-struct MethodName {
-  std::string_view name;
-  Method method;
-};
-std::span<const MethodName> methodNames() {
-  static const MethodName names[] = {
+std::span<const NamedValue<Method>> methodNames() {
+  static const NamedValue<Method> names[] = {
       {"OPTIONS", OPTIONS{}}, {"GET", GET{}},       {"HEAD", HEAD{}},   {"POST", POST{}},
       {"PUT", PUT{}},         {"DELETE", DELETE{}}, {"TRACE", TRACE{}}, {"CONNECT", CONNECT{}},
   };
@@ -336,15 +331,8 @@ std::span<const MethodName> methodNames() {
 namespace detail {
 const CharParser<Method>& methodDefinition() {
   // The names in order, each compared exactly, else any token.
-  static const CharParser<Method> p = [] {
-    std::vector<CharParser<Method>> alternatives;
-    alternatives.reserve(methodNames().size() + 1);
-    for (const auto& m : methodNames())
-      alternatives.push_back(parser::thenReturn(literal(std::string(m.name)), m.method));
-    alternatives.push_back(
-        parser::mapValue(token(), [](std::string t) { return Method{ExtensionMethod{std::move(t)}}; }));
-    return charChoice(std::move(alternatives));
-  }();
+  static const CharParser<Method> p = namesElseToken<Method>(
+      methodNames(), literal, [](std::string&& t) { return Method{ExtensionMethod{std::move(t)}}; });
   return p;
 }
 }  // namespace detail
@@ -358,7 +346,7 @@ CharResult<Method> scanMethod(const CharStream& s, const CharParser<Method>&) {
   for (const auto& n : methodNames())
     if (v.substr(0, n.name.size()) == n.name)
       return CharResult<Method>(std::in_place_index<0>,
-                                Parsed<char, Method>{s.drop(n.name.size()), std::nullopt, n.method});
+                                Parsed<char, Method>{s.drop(n.name.size()), std::nullopt, n.value});
   const std::size_t e = detail::ScanText{v}.tokenEnd(0);
   // Every alternative fails; the choice gives the first one's failure, that
   // of literal "OPTIONS" (no error tree in this pass).

@@ -488,12 +488,8 @@ const CharParser<std::vector<std::string>>& languageRange() {
 namespace {
 
 // The content codings by name, in the order they are tried.
-struct CodingName {
-  std::string_view name;
-  ContentCoding coding;
-};
-const std::vector<CodingName>& codingNames() {
-  static const std::vector<CodingName> names = {
+std::span<const NamedValue<ContentCoding>> codingNames() {
+  static const NamedValue<ContentCoding> names[] = {
       {"gzip", ContentGZipCoding{}},         {"x-gzip", ContentGZipCoding{}},
       {"compress", ContentCompressCoding{}}, {"x-compress", ContentCompressCoding{}},
       {"deflate", ContentDeflateCoding{}},   {"identity", ContentIdentityCoding{}},
@@ -507,12 +503,9 @@ const std::vector<CodingName>& codingNames() {
 namespace detail {
 const CharParser<ContentCoding>& contentCodingDefinition() {
   // The names in order, each ignoring case, else any token.
-  static const CharParser<ContentCoding> p = [] {
-    std::vector<CharParser<ContentCoding>> ps;
-    for (const auto& c : codingNames()) ps.push_back(giving(std::string(c.name).c_str(), c.coding));
-    ps.push_back(mapValue(token(), [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); }));
-    return charChoice<ContentCoding>(std::move(ps));
-  }();
+  static const CharParser<ContentCoding> p = namesElseToken<ContentCoding>(
+      codingNames(), literalIgnoringCase,
+      [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); });
   return p;
 }
 }  // namespace detail
@@ -526,7 +519,7 @@ CharResult<ContentCoding> scanContentCoding(const CharStream& s, const CharParse
   const Text t{s.view()};
   for (const auto& c : codingNames()) {
     if (t.v.size() >= c.name.size() && text::equalsIgnoringCase(t.v.substr(0, c.name.size()), c.name))
-      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.coding});
+      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.value});
   }
   const std::size_t e = t.tokenEnd(0);
   if (e == 0) return definition(s);
