@@ -44,11 +44,7 @@ const CharParser<std::string>& domainLabelRule() {
 namespace {
 
 // The scan of domainLabelRule:
-//   static const auto p = label(
-//       checked(seq([](char c, std::string rest) { return c + rest; }, alphaNumRule(),
-//                   many(orElse(alphaNumRule(), symbol('-')))),
-//               [](const std::string& l) { return l.back() == '-'; }, "a domain label cannot end in '-'"),
-//       "domain label");
+//   domainlabel = alphanum | alphanum *( alphanum | "-" ) alphanum
 // The end of the domain label starting at q, or null when none starts there
 // or it ends in "-".
 inline const char* labelEnd(const Scanner& sc, const char* q) {
@@ -84,21 +80,10 @@ const CharParser<HostName>& hostNameRule() {
 namespace {
 
 // The scan of hostNameRule:
-//     auto labels = seq([](std::vector<std::string> ls, std::optional<char>) { return ls; },
-//                       separatedBy(symbol('.'), domainLabelRule()), optional(symbol('.')));
-//     auto topChecked = checked(
-//         std::move(labels), [](const std::vector<std::string>& ls) { return chars::in(chars::digit, ls.back()[0]); },
-//         "top level domain cannot start with a digit");
-//     return label(mapValue(std::move(topChecked),
-//                           [](std::vector<std::string>&& ls) {
-//                             std::string name = ls[0];
-//                             for (std::size_t i = 1; i < ls.size(); ++i) {
-//                               name += '.';
-//                               name += ls[i];
-//                             }
-//                             return HostName{std::move(name)};
-//                           }),
-//                  "hostname");
+//   hostname = *( domainlabel "." ) toplabel [ "." ]
+//   toplabel = alpha | alpha *( alphanum | "-" ) alphanum
+// read as the rule reads it: labels separated by ".", then an optional ".",
+// the name refused when its last label starts with a digit.
 inline bool scanHostName(Scanner& sc, std::string& out) {
   const char* start = sc.p;
   const char* end = labelEnd(sc, sc.p);
@@ -138,13 +123,7 @@ const CharParser<IPv4Address>& ipv4AddressRule() {
 namespace {
 
 // The scan of ipv4AddressRule:
-//     auto digits = many1(digitRule());
-//     auto dot = symbol('.');
-//     return label(seq([](std::string a, char, std::string b, char, std::string c, char, std::string d) {
-//                        return IPv4Address{std::move(a), std::move(b), std::move(c), std::move(d)};
-//                      },
-//                      digits, dot, digits, dot, digits, dot, digits),
-//                  "IP v4 address");
+//   IPv4address = 1*digit "." 1*digit "." 1*digit "." 1*digit
 inline bool scanDigits(Scanner& sc, std::string& out) {
   const char* start = sc.p;
   sc.skipClass(chars::digit);
@@ -173,7 +152,7 @@ const CharParser<UriHost>& hostRule() {
 namespace {
 
 // The scan of hostRule:
-//   static const auto p = orElse(as<UriHost>(hostNameRule()), as<UriHost>(ipv4AddressRule()));
+//   host = hostname | IPv4address
 inline bool scanHost(Scanner& sc, UriHost& h) {
   const char* save = sc.p;
   if (scanHostName(sc, h.emplace<HostName>().hostName)) return true;
@@ -204,12 +183,8 @@ const CharParser<std::optional<std::int32_t>>& portRule() {
 namespace {
 
 // The scan of portRule:
-//   static const auto p = label(mapValue(many(digitRule()),
-//                                        [](std::string&& ds) -> std::optional<std::int32_t> {
-//                                          if (ds.empty()) return std::nullopt;
-//                                          return reducePort(ds);
-//                                        }),
-//                               "port");
+//   port = *digit
+// The digits read as reducePort reads them.
 inline void scanPort(Scanner& sc, std::optional<std::int32_t>& port) {
   const char* digits = sc.p;
   sc.skipClass(chars::digit);
@@ -229,12 +204,7 @@ const CharParser<HostPort>& detail::combinatorHostPortRule() {
 }
 
 // The scan of combinatorHostPortRule:
-//   static const auto p = label(seq(
-//                                   [](UriHost h, std::optional<std::optional<std::int32_t>> port) {
-//                                     return HostPort{std::move(h), port ? *port : std::nullopt};
-//                                   },
-//                                   hostRule(), optional(then(symbol(':'), portRule()))),
-//                               "host[:port]");
+//   hostport = host [ ":" port ]
 namespace {
 inline bool scanHostPortInline(Scanner& sc, HostPort& hp) {
   if (!scanHost(sc, hp.host)) return false;
@@ -276,10 +246,10 @@ const CharParser<Server>& serverRule() {
 namespace {
 
 // The scan of serverRule:
-//       label(seq([](std::optional<std::string> user, HostPort hp) { return Server{std::move(user), std::move(hp)}; },
-//                 optional(seq([](std::string u, char) { return u; }, userInfoRule(), symbol('@'))),
-//                 detail::combinatorHostPortRule()),
-//             "server");
+//   server   = [ [ userinfo "@" ] hostport ]
+//   userinfo = *( unreserved | escaped | ";" | ":" | "&" | "=" | "+" | "$" | "," )
+// except that the rule, and so the scan, wants the hostport: an empty
+// server is not read.
 // The user information is decoded only once its "@" is found.
 inline bool scanServer(Scanner& sc, Server& s) {
   const char* start = sc.p;
@@ -308,10 +278,7 @@ const CharParser<RegName>& regNameRule() {
 namespace {
 
 // The scan of regNameRule:
-//   static const auto p = mapValue(
-//       many1(label(choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::regNameSymbols)}),
-//                   "registry name")),
-//       [](std::string&& s) { return RegName{std::move(s)}; });
+//   reg_name = 1*( unreserved | escaped | "$" | "," | ";" | ":" | "@" | "&" | "=" | "+" )
 inline bool scanRegName(Scanner& sc, std::string& name) {
   const char* start = sc.p;
   sc.run(chars::regName, name);
@@ -326,7 +293,7 @@ const CharParser<UriAuthority>& detail::combinatorAuthorityRule() {
 }
 
 // The scan of combinatorAuthorityRule:
-//   static const auto p = label(orElse(as<UriAuthority>(serverRule()), as<UriAuthority>(regNameRule())), "authority");
+//   authority = server | reg_name
 bool detail::scanAuthority(Scanner& sc, UriAuthority& a) {
   const char* save = sc.p;
   if (scanServer(sc, a.emplace<Server>())) return true;

@@ -41,13 +41,8 @@ const CharParser<std::string>& segmentRule() {
 namespace {
 
 // The scan of segmentRule:
-//     auto param = seq([](char c, std::string cs) { return c + cs; }, symbol(';'), many(pcharRule()));
-//     return seq(
-//         [](std::string head, std::vector<std::string> params) {
-//           for (const auto& q : params) head += q;
-//           return head;
-//         },
-//         many(pcharRule()), many(std::move(param)));
+//   segment = *pchar *( ";" param )
+//   param   = *pchar
 // The segment and its parameters are one run of pchar and ";".
 inline void scanSegment(Scanner& sc, std::string& out) { sc.run(chars::segment, out); }
 
@@ -61,7 +56,7 @@ const CharParser<std::vector<std::string>>& pathSegmentsRule() {
 namespace {
 
 // The scan of pathSegmentsRule:
-//   static const auto p = consSequence(segmentRule(), many(then(symbol('/'), segmentRule())));
+//   path_segments = segment *( "/" segment )
 inline void scanPathSegments(Scanner& sc, std::vector<std::string>& out) {
   for (;;) {
     scanSegment(sc, out.emplace_back());
@@ -82,9 +77,7 @@ const CharParser<AbsPath>& absPathRule() {
 }
 
 // The scan of absPathRule:
-//   static const auto p = label(
-//       then(symbol('/'), mapValue(pathSegmentsRule(), [](std::vector<std::string>&& ss) { return AbsPath{std::move(ss)}; })),
-//       "absolute path");
+//   abs_path = "/" path_segments
 bool detail::scanAbsPath(Scanner& sc, UriPath& out) {
   if (!sc.at('/')) return false;
   ++sc.p;
@@ -120,15 +113,7 @@ const CharParser<NetPath>& netPathRule() {
 }
 
 // The scan of netPathRule:
-//   static const auto p = label(seq(
-//                                   [](std::string, UriAuthority a, std::optional<AbsPath> path) {
-//                                     std::optional<Box<UriPath>> boxed;
-//                                     if (path) boxed.emplace(UriPath(std::move(*path)));
-//                                     return NetPath{std::move(a), std::move(boxed)};
-//                                   },
-//                                   literal(std::string(netPathOpening)), detail::combinatorAuthorityRule(),
-//                                   optional(absPathRule())),
-//                               "network path");
+//   net_path = "//" authority [ abs_path ]
 bool detail::scanNetPath(Scanner& sc, UriPath& out) {
   const std::size_t opening = netPathOpening.size();
   if (static_cast<std::size_t>(sc.end - sc.p) < opening || std::memcmp(sc.p, netPathOpening.data(), opening) != 0)
@@ -159,14 +144,8 @@ const CharParser<RelPath>& relPathRule() {
 }
 
 // The scan of relPathRule, with relSegmentRule's run:
-//   static const auto p = label(seq(
-//                                   [](std::string seg, std::optional<AbsPath> path) {
-//                                     std::optional<Box<UriPath>> boxed;
-//                                     if (path) boxed.emplace(UriPath(std::move(*path)));
-//                                     return RelPath{std::move(seg), std::move(boxed)};
-//                                   },
-//                                   relSegmentRule(), optional(absPathRule())),
-//                               "relative path");
+//   rel_path    = rel_segment [ abs_path ]
+//   rel_segment = 1*( unreserved | escaped | ";" | "@" | "&" | "=" | "+" | "$" | "," )
 bool detail::scanRelPath(Scanner& sc, UriPath& out) {
   const char* start = sc.p;
   auto& r = out.emplace<RelPath>();

@@ -18,7 +18,8 @@ const CharParser<std::optional<std::string>>& optionalQuery() {
 }
 
 // The scan of optionalQuery, with queryRule's run:
-//   static const auto p = optional(then(symbol('?'), queryRule()));
+//   [ "?" query ]
+//   query = *uric
 inline void scanOptionalQuery(Scanner& sc, std::optional<std::string>& q) {
   if (!sc.at('?')) return;
   ++sc.p;
@@ -40,9 +41,7 @@ const CharParser<HierPart>& hierPartRule() {
 namespace {
 
 // The scan of hierPartRule:
-//       label(seq([](UriPath path, std::optional<std::string> q) { return HierPart{std::move(path), std::move(q)}; },
-//                 orElse(as<UriPath>(netPathRule()), as<UriPath>(absPathRule())), optionalQuery()),
-//             "hierarchical part");
+//   hier_part = ( net_path | abs_path ) [ "?" query ]
 inline bool scanHierPart(Scanner& sc, HierPart& h) {
   const char* save = sc.p;
   if (!detail::scanNetPath(sc, h.path)) {
@@ -67,11 +66,8 @@ const CharParser<OpaquePart>& opaquePartRule() {
 namespace {
 
 // The scan of opaquePartRule:
-//   static const auto p = replaceError(
-//       seq([](char c, std::string rest) { return OpaquePart{c + rest}; },
-//           choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::opaqueFirstSymbols)}),
-//           many(uricRule())),
-//       "opaque part");
+//   opaque_part   = uric_no_slash *uric
+//   uric_no_slash = unreserved | escaped | ";" | "?" | ":" | "@" | "&" | "=" | "+" | "$" | ","
 inline bool scanOpaquePart(Scanner& sc, std::string& out) {
   if (sc.atClass(chars::opaqueFirst))
     out += *sc.p++;
@@ -95,9 +91,7 @@ const CharParser<std::string>& schemeRule() {
 namespace {
 
 // The scan of schemeRule:
-//   static const auto p = label(seq([](char c, std::string rest) { return c + rest; }, alphaRule(),
-//                                   many(choice<char, char>({alphaRule(), digitRule(), oneOfSymbols(chars::schemeSymbols)}))),
-//                               "scheme");
+//   scheme = alpha *( alpha | digit | "+" | "-" | "." )
 inline bool scanScheme(Scanner& sc, std::string& out) {
   if (!sc.atClass(chars::alpha)) return false;
   const char* start = sc.p++;
@@ -119,9 +113,7 @@ const CharParser<Uri>& detail::combinatorAbsoluteUriRule() {
 namespace {
 
 // The scan of combinatorAbsoluteUriRule:
-//       label(seq([](std::string scheme, char, HierPartValue part) -> Uri { return Absolute{std::move(scheme), std::move(part)}; },
-//                 schemeRule(), symbol(':'), orElse(as<HierPartValue>(hierPartRule()), as<HierPartValue>(opaquePartRule()))),
-//             "absolute URI");
+//   absoluteURI = scheme ":" ( hier_part | opaque_part )
 inline bool scanAbsoluteUri(Scanner& sc, Uri& u) {
   auto& a = u.emplace<Absolute>();
   if (!scanScheme(sc, a.scheme) || !sc.at(':')) return false;
@@ -154,11 +146,7 @@ const CharParser<Uri>& detail::combinatorRelativeUriRule() {
 namespace {
 
 // The scan of combinatorRelativeUriRule:
-//   static const auto p = label(
-//       seq([](UriPath path, std::optional<std::string> q) -> Uri { return Relative{std::move(path), std::move(q)}; },
-//           orElse(as<UriPath>(netPathRule()), orElse(as<UriPath>(absPathRule()), as<UriPath>(relPathRule()))),
-//           optionalQuery()),
-//       "relative URI");
+//   relativeURI = ( net_path | abs_path | rel_path ) [ "?" query ]
 inline bool scanRelativeUri(Scanner& sc, Uri& u) {
   auto& r = u.emplace<Relative>();
   const char* save = sc.p;
@@ -195,11 +183,8 @@ const CharParser<UriReference>& detail::combinatorUriReferenceRule() {
 namespace {
 
 // The scan of combinatorUriReferenceRule, with fragmentRule's run:
-//   static const auto p = label(
-//       seq([](std::optional<Uri> uri, std::optional<std::string> f) { return Reference{std::move(uri), std::move(f)}; },
-//           optional(orElse(detail::combinatorAbsoluteUriRule(), detail::combinatorRelativeUriRule())),
-//           optional(then(symbol('#'), fragmentRule()))),
-//       "reference");
+//   URI-reference = [ absoluteURI | relativeURI ] [ "#" fragment ]
+//   fragment      = *uric
 // It never fails, as its definition never does.
 inline bool scanReference(Scanner& sc, Reference& r) {
   const char* save = sc.p;

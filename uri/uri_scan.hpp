@@ -7,7 +7,7 @@
 // (uri_authority.cpp); segments and paths (uri_paths.cpp); schemes, the
 // parts of a URI and references (uri_references.cpp). Each direct scan sits
 // in the file of the combinator rule it stands in for, directly under it,
-// headed by the rule's lines.
+// headed by the rule's ABNF from RFC 2396.
 //
 // A scan reads the characters straight from the stream's storage and builds
 // the value in place, without intermediate parse results or error trees. It
@@ -46,9 +46,7 @@ struct Scanner {
   }
 
   // The scan of escapedRule (uri_grammar.cpp):
-  //   static const auto p = label(seq([](char, char hi, char lo) { return chars::escapeValue(hi, lo); },
-  //                                   symbol('%'), hexDigitRule(), hexDigitRule()),
-  //                               "escaped");
+  //   escaped = "%" hex hex
   // It is here, the cursor's own step, so that every scan has it inline.
   // The end of the escape at q, or null when none is there.
   const char* escapeEnd(const char* q) const {

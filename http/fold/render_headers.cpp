@@ -64,16 +64,13 @@ std::string renderProductList(const std::vector<std::string>& texts) { return jo
 std::string renderLanguageRange(const std::vector<std::string>& parts) { return joined(parts, "-"); }
 
 std::string renderHttpDate(const CalendarTime& date) {
-  static constexpr std::string_view weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::string out;
   out.reserve(29);
-  out += weekdays[static_cast<std::size_t>(date.ctWDay)];
+  out += shortWeekdayName(date.ctWDay);
   out += ", ";
   appendTwoDigits(out, date.ctDay);
   out += ' ';
-  out += months[static_cast<std::size_t>(date.ctMonth)];
+  out += shortMonthName(date.ctMonth);
   out += ' ';
   out += std::to_string(date.ctYear);
   out += ' ';
@@ -93,62 +90,62 @@ std::string renderAccept(const std::vector<std::pair<std::string, std::optional<
     value += items[i].first;
     if (items[i].second) value += *items[i].second;
   }
-  return headerPrefix("Accept", value);
+  return headerPrefix(headerName<Accept>, value);
 }
 
 std::string renderAcceptCharset(
     const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items) {
   static const auto render = renderQualityList(
-      "Accept-Charset", [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
+      headerName<AcceptCharset>, [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
   return render(items);
 }
 
 std::string renderAcceptEncoding(
     const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items) {
   static const auto render = renderQualityList(
-      "Accept-Encoding", [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
+      headerName<AcceptEncoding>, [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
   return render(items);
 }
 
 std::string renderAcceptLanguage(
     const std::vector<std::pair<StarOr<std::vector<std::string>>, std::optional<std::string>>>& items) {
   static const auto render =
-      renderQualityList("Accept-Language", [](const StarOr<std::vector<std::string>>& v) {
+      renderQualityList(headerName<AcceptLanguage>, [](const StarOr<std::vector<std::string>>& v) {
         return renderStarOr(renderLanguageRange, v);
       });
   return render(items);
 }
 
 std::string renderAcceptRanges(const std::vector<std::string>& rangeUnits) {
-  return commaHeader("Accept-Ranges", rangeUnits);
+  return commaHeader(headerName<AcceptRanges>, rangeUnits);
 }
 
-std::string renderAge(const mpz_class& seconds) { return numberHeader("Age", seconds); }
+std::string renderAge(const mpz_class& seconds) { return numberHeader(headerName<Age>, seconds); }
 
-std::string renderAllow(const std::vector<std::string>& methods) { return commaHeader("Allow", methods); }
+std::string renderAllow(const std::vector<std::string>& methods) { return commaHeader(headerName<Allow>, methods); }
 
 std::string renderCacheControl(const std::vector<std::string>& directives) {
-  return commaHeader("Cache-Control", directives);
+  return commaHeader(headerName<CacheControl>, directives);
 }
 
 std::string renderConnection(const std::vector<std::string>& tokens) {
-  return commaHeader("Connection", tokens);
+  return commaHeader(headerName<Connection>, tokens);
 }
 
 std::string renderContentEncoding(const std::vector<std::string>& codings) {
-  return commaHeader("Content-Encoding", codings);
+  return commaHeader(headerName<ContentEncoding>, codings);
 }
 
 std::string renderContentLanguage(const std::vector<std::string>& languageTags) {
-  return commaHeader("Content-Language", languageTags);
+  return commaHeader(headerName<ContentLanguage>, languageTags);
 }
 
 std::string renderContentLength(const mpz_class& length) {
-  return numberHeader("Content-Length", length);
+  return numberHeader(headerName<ContentLength>, length);
 }
 
 std::string renderContentLocation(const uri::Uri& location) {
-  return uriHeader("Content-Location", location);
+  return uriHeader(headerName<ContentLocation>, location);
 }
 
 std::string renderContentRange(const std::string& unit,
@@ -163,90 +160,90 @@ std::string renderContentRange(const std::string& unit,
       range);
   value += '/';
   value += renderStarOr([](const mpz_class& n) { return n.get_str(10); }, instanceLength);
-  return headerPrefix("Content-Range", value);
+  return headerPrefix(headerName<ContentRange>, value);
 }
 
 std::string renderContentType(const std::string& mediaType) {
-  return headerPrefix("Content-Type", mediaType);
+  return headerPrefix(headerName<ContentType>, mediaType);
 }
 
-std::string renderDate(const CalendarTime& date) { return dateHeader("Date", date); }
+std::string renderDate(const CalendarTime& date) { return dateHeader(headerName<Date>, date); }
 
-std::string renderETag(const std::string& entityTag) { return headerPrefix("ETag", entityTag); }
+std::string renderETag(const std::string& entityTag) { return headerPrefix(headerName<ETag>, entityTag); }
 
 std::string renderExpect(const std::vector<std::string>& expectations) {
-  return commaHeader("Expect", expectations);
+  return commaHeader(headerName<Expect>, expectations);
 }
 
-std::string renderExpires(const CalendarTime& date) { return dateHeader("Expires", date); }
+std::string renderExpires(const CalendarTime& date) { return dateHeader(headerName<Expires>, date); }
 
 std::string renderHost(const uri::HostPort& hostPort) {
-  return headerPrefix("Host", uri::foldHostPort(uri::uriRenderAlg(), hostPort));
+  return headerPrefix(headerName<Host>, uri::foldHostPort(uri::uriRenderAlg(), hostPort));
 }
 
 std::string renderIfMatch(const StarOr<std::vector<std::string>>& entityTags) {
-  return starOrCommaHeader("If-Match", entityTags);
+  return starOrCommaHeader(headerName<IfMatch>, entityTags);
 }
 
 std::string renderIfModifiedSince(const CalendarTime& date) {
-  return dateHeader("If-Modified-Since", date);
+  return dateHeader(headerName<IfModifiedSince>, date);
 }
 
 std::string renderIfNoneMatch(const StarOr<std::vector<std::string>>& entityTags) {
-  return starOrCommaHeader("If-None-Match", entityTags);
+  return starOrCommaHeader(headerName<IfNoneMatch>, entityTags);
 }
 
-std::string renderIfRange(const std::string& value) { return headerPrefix("If-Range", value); }
+std::string renderIfRange(const std::string& value) { return headerPrefix(headerName<IfRange>, value); }
 
 std::string renderIfUnmodifiedSince(const CalendarTime& date) {
-  return dateHeader("If-Unmodified-Since", date);
+  return dateHeader(headerName<IfUnmodifiedSince>, date);
 }
 
-std::string renderLastModified(const CalendarTime& date) { return dateHeader("Last-Modified", date); }
+std::string renderLastModified(const CalendarTime& date) { return dateHeader(headerName<LastModified>, date); }
 
-std::string renderLocation(const uri::Uri& location) { return uriHeader("Location", location); }
+std::string renderLocation(const uri::Uri& location) { return uriHeader(headerName<Location>, location); }
 
-std::string renderMaxForwards(const mpz_class& count) { return numberHeader("Max-Forwards", count); }
+std::string renderMaxForwards(const mpz_class& count) { return numberHeader(headerName<MaxForwards>, count); }
 
 std::string renderPragma(const std::vector<std::string>& directives) {
-  return commaHeader("Pragma", directives);
+  return commaHeader(headerName<Pragma>, directives);
 }
 
-std::string renderRange(const std::string& ranges) { return headerPrefix("Range", ranges); }
+std::string renderRange(const std::string& ranges) { return headerPrefix(headerName<Range>, ranges); }
 
-std::string renderReferer(const uri::Uri& location) { return uriHeader("Referer", location); }
+std::string renderReferer(const uri::Uri& location) { return uriHeader(headerName<Referer>, location); }
 
-std::string renderRetryAfter(const std::string& value) { return headerPrefix("Retry-After", value); }
+std::string renderRetryAfter(const std::string& value) { return headerPrefix(headerName<RetryAfter>, value); }
 
 std::string renderServer(const std::vector<std::string>& products) {
-  return headerPrefix("Server", renderProductList(products));
+  return headerPrefix(headerName<Server>, renderProductList(products));
 }
 
-std::string renderTE(const std::vector<std::string>& codings) { return commaHeader("TE", codings); }
+std::string renderTE(const std::vector<std::string>& codings) { return commaHeader(headerName<TE>, codings); }
 
 std::string renderTrailer(const std::vector<std::string>& fieldNames) {
-  return commaHeader("Trailer", fieldNames);
+  return commaHeader(headerName<Trailer>, fieldNames);
 }
 
 std::string renderTransferEncoding(const std::vector<std::string>& codings) {
-  return commaHeader("Transfer-Encoding", codings);
+  return commaHeader(headerName<TransferEncoding>, codings);
 }
 
 std::string renderUpgrade(const std::vector<std::string>& products) {
-  return commaHeader("Upgrade", products);
+  return commaHeader(headerName<Upgrade>, products);
 }
 
 std::string renderUserAgent(const std::vector<std::string>& products) {
-  return headerPrefix("User-Agent", renderProductList(products));
+  return headerPrefix(headerName<UserAgent>, renderProductList(products));
 }
 
 std::string renderVary(const StarOr<std::vector<std::string>>& fieldNames) {
-  return starOrCommaHeader("Vary", fieldNames);
+  return starOrCommaHeader(headerName<Vary>, fieldNames);
 }
 
-std::string renderVia(const std::vector<std::string>& items) { return commaHeader("Via", items); }
+std::string renderVia(const std::vector<std::string>& items) { return commaHeader(headerName<Via>, items); }
 
-std::string renderWarning(const std::vector<std::string>& items) { return commaHeader("Warning", items); }
+std::string renderWarning(const std::vector<std::string>& items) { return commaHeader(headerName<Warning>, items); }
 
 std::string renderExtensionHeader(const std::string& name, const std::string& value) {
   std::string out;

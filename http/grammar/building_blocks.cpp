@@ -315,43 +315,38 @@ CharParser<std::string> headerField(std::string name) {
   });
 }
 
+namespace {
+
+// The eight method names, in the order they are tried.
+std::span<const NamedValue<Method>> methodNames() {
+  static const NamedValue<Method> names[] = {
+      {"OPTIONS", OPTIONS{}}, {"GET", GET{}},       {"HEAD", HEAD{}},   {"POST", POST{}},
+      {"PUT", PUT{}},         {"DELETE", DELETE{}}, {"TRACE", TRACE{}}, {"CONNECT", CONNECT{}},
+  };
+  return names;
+}
+
+}  // namespace
+
 namespace detail {
 const CharParser<Method>& methodDefinition() {
-  static const CharParser<Method> p = [] {
-    std::vector<CharParser<Method>> alternatives = {
-        parser::thenReturn(literal("OPTIONS"), Method{OPTIONS{}}),
-        parser::thenReturn(literal("GET"), Method{GET{}}),
-        parser::thenReturn(literal("HEAD"), Method{HEAD{}}),
-        parser::thenReturn(literal("POST"), Method{POST{}}),
-        parser::thenReturn(literal("PUT"), Method{PUT{}}),
-        parser::thenReturn(literal("DELETE"), Method{DELETE{}}),
-        parser::thenReturn(literal("TRACE"), Method{TRACE{}}),
-        parser::thenReturn(literal("CONNECT"), Method{CONNECT{}}),
-        parser::mapValue(token(), [](std::string t) { return Method{ExtensionMethod{std::move(t)}}; }),
-    };
-    return charChoice(std::move(alternatives));
-  }();
+  // The names in order, each compared exactly, else any token.
+  static const CharParser<Method> p = namesElseToken<Method>(
+      methodNames(), literal, [](std::string&& t) { return Method{ExtensionMethod{std::move(t)}}; });
   return p;
 }
 }  // namespace detail
 
 namespace {
 
-// The fast pass of method, in place of its definition above:
-//   thenReturn (literal "OPTIONS", OPTIONS), ... thenReturn (literal "CONNECT", CONNECT),
-//   mapValue (token, ExtensionMethod)   -- the first that matches
-// The eight names in the order they are tried, then a token.
+// The fast pass of method, in place of its definition above: the names of
+// methodNames() in order, else a token.
 CharResult<Method> scanMethod(const CharStream& s, const CharParser<Method>&) {
-  struct Name {
-    std::string_view text;
-    Method method;
-  };
-  static const Name names[] = {{"OPTIONS", OPTIONS{}}, {"GET", GET{}},       {"HEAD", HEAD{}},   {"POST", POST{}},
-                               {"PUT", PUT{}},         {"DELETE", DELETE{}}, {"TRACE", TRACE{}}, {"CONNECT", CONNECT{}}};
   const auto v = s.view();
-  for (const auto& n : names)
-    if (v.substr(0, n.text.size()) == n.text)
-      return CharResult<Method>(std::in_place_index<0>, Parsed<char, Method>{s.drop(n.text.size()), std::nullopt, n.method});
+  for (const auto& n : methodNames())
+    if (v.substr(0, n.name.size()) == n.name)
+      return CharResult<Method>(std::in_place_index<0>,
+                                Parsed<char, Method>{s.drop(n.name.size()), std::nullopt, n.value});
   const std::size_t e = detail::ScanText{v}.tokenEnd(0);
   // Every alternative fails; the choice gives the first one's failure, that
   // of literal "OPTIONS" (no error tree in this pass).

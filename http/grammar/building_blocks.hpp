@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -266,6 +267,25 @@ CharParser<std::string> literal(std::string text);
 // The next text.size() characters equal text ignoring case; gives text as
 // written here, not as received.
 CharParser<std::string> literalIgnoringCase(std::string text);
+
+// A name that a rule reads and the value it gives.
+template <class V>
+struct NamedValue {
+  std::string_view name;
+  V value;
+};
+
+// The names in order, each read by literalOf (literal or literalIgnoringCase)
+// and giving its value, else a token, given to other: charChoice over them.
+template <class V, class Other>
+CharParser<V> namesElseToken(std::span<const NamedValue<V>> names, CharParser<std::string> (*literalOf)(std::string),
+                             Other other) {
+  std::vector<CharParser<V>> alternatives;
+  alternatives.reserve(names.size() + 1);
+  for (const auto& n : names) alternatives.push_back(parser::thenReturn(literalOf(std::string(n.name)), n.value));
+  alternatives.push_back(parser::mapValue(token(), std::move(other)));
+  return charChoice<V>(std::move(alternatives));
+}
 
 // --- lists -------------------------------------------------------------------
 

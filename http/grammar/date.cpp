@@ -1,6 +1,7 @@
 #include "http/grammar/date.hpp"
 
-#include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zubrell::http {
@@ -39,8 +40,14 @@ Civil civilFromDays(std::int64_t z) {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-const std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// The weekday names that name gives, from Monday to Sunday: the order the
+// weekday rules try them in.
+std::vector<std::string> mondayToSunday(std::string_view (*name)(Weekday)) {
+  std::vector<std::string> names;
+  names.reserve(7);
+  for (int d = 1; d <= 7; ++d) names.emplace_back(name(static_cast<Weekday>(d % 7)));
+  return names;
+}
 
 }  // namespace
 
@@ -72,13 +79,12 @@ CalendarTime toCalendarTime(const DateOfYear& date, const TimeOfDay& time) {
 
 const CharParser<std::string>& shortWeekday() {
   static const CharParser<std::string> p =
-      parser::choiceOfLiterals("Not a short weekday", {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"});
+      parser::choiceOfLiterals("Not a short weekday", mondayToSunday(shortWeekdayName));
   return p;
 }
 
 const CharParser<std::string>& longWeekday() {
-  static const CharParser<std::string> p = parser::choiceOfLiterals(
-      "not a long weekday", {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"});
+  static const CharParser<std::string> p = parser::choiceOfLiterals("not a long weekday", mondayToSunday(weekdayName));
   return p;
 }
 
@@ -87,7 +93,10 @@ const CharParser<std::string>& longWeekday() {
 const CharParser<Month>& month() {
   static const CharParser<Month> p = [] {
     CharParser<Month> q = charFailWith<Month>("not a month");
-    for (int m = 11; m >= 0; --m) q = charOrElse(parser::thenReturn(literal(kMonthNames[m]), static_cast<Month>(m)), q);
+    for (int m = 11; m >= 0; --m) {
+      const auto mon = static_cast<Month>(m);
+      q = charOrElse(parser::thenReturn(literal(std::string(shortMonthName(mon))), mon), q);
+    }
     return q;
   }();
   return p;

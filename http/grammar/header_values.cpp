@@ -1,5 +1,7 @@
 #include "http/grammar/header_values.hpp"
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,14 +24,14 @@ using Strings = std::vector<std::string>;
 // after the name's colon, after the field name rule and after the value is
 // read (LWS mode).
 template <class V, class Wrap>
-CharParser<Header> production(std::string name, CharParser<V> value, Wrap wrap) {
-  return lwsSeq([wrap](std::string&&, V&& v) { return Header(wrap(std::move(v))); }, headerField(std::move(name)),
+CharParser<Header> production(std::string_view name, CharParser<V> value, Wrap wrap) {
+  return lwsSeq([wrap](std::string&&, V&& v) { return Header(wrap(std::move(v))); }, headerField(std::string(name)),
                 std::move(value));
 }
 
 // A header without data: the name, then a failure with a fixed message.
-CharParser<Header> noDataProduction(std::string name, std::string message) {
-  return lwsThen(headerField(std::move(name)), charFailWith<Header>(std::move(message)));
+CharParser<Header> noDataProduction(std::string_view name, std::string message) {
+  return lwsThen(headerField(std::string(name)), charFailWith<Header>(std::move(message)));
 }
 
 template <class C>

@@ -8,13 +8,14 @@ namespace zubrell::http {
 
 // Each rule that every browser request reads (the Accept rules, the quality
 // lists, the codings) has a direct scan for the fast pass directly under its
-// combinator definition, headed by the definition's lines. A scan runs only
-// in the fast pass (no error trees wanted) and only produces successes:
-// wherever the definition would fail, the scan gives up and the definition
-// runs on the same input, so failures are always the definition's own. The
-// diagnostic pass always runs the definition. Each scan makes exactly the
-// white space skips of the definition, including the double skip where an
-// inner LWS rule ends and the outer one skips again.
+// combinator definition, headed by the rule's ABNF from RFC 2616 (or a line
+// naming its definition). A scan runs only in the fast pass (no error trees
+// wanted) and only produces successes: wherever the definition would fail,
+// the scan gives up and the definition runs on the same input, so failures
+// are always the definition's own. The diagnostic pass always runs the
+// definition. Each scan makes exactly the white space skips of the
+// definition, including the double skip where an inner LWS rule ends and the
+// outer one skips again.
 
 namespace {
 
@@ -134,23 +135,9 @@ const CharParser<MediaRange>& mediaRangeDefinition() {
 namespace {
 
 // The fast pass of mediaRange, in place of its definition above:
-//   // Each alternative gives the range without its parameters.
-//   static const CharParser<MediaRange> p = lwsSeq(
-//       [](MediaRange&& range, std::vector<Parameter>&& params) {
-//         std::visit([&](auto& c) { c.parameters = std::move(params); }, range);
-//         return std::move(range);
-//       },
-//       charChoice<MediaRange>({
-//           giving("*/*", MediaRange(AllMediaTypes{{}})),
-//           lwsSeq([](std::string&& type, char&&, char&&) { return MediaRange(AllMediaSubTypes{std::move(type), {}}); },
-//                  token(), charSymbol('/'), charSymbol('*')),
-//           lwsSeq(
-//               [](std::string&& type, char&&, std::string&& subtype) {
-//                 return MediaRange(MediaRangeCtor{std::move(type), std::move(subtype), {}});
-//               },
-//               token(), charSymbol('/'), token()),
-//       }),
-//       parametersOf(mediaRangeParameter()));
+//   media-range = ( "*/*" | ( type "/" "*" ) | ( type "/" subtype ) ) *( ";" parameter )
+// where a parameter is a mediaRangeParameter: none whose attribute starts
+// with "q" or "Q".
 CharResult<MediaRange> scanMediaRange(const CharStream& s, const CharParser<MediaRange>& definition) {
   const Text t{s.view()};
   // kind 0 */*, 1 type/*, 2 type/subtype
@@ -232,15 +219,7 @@ const CharParser<QValue>& qvalueDefinition() {
 namespace {
 
 // The fast pass of qvalue, in place of its definition above:
-//   static const CharParser<QValue> p = charChoice<QValue>({
-//       lwsSeq(
-//           [](char&&, std::optional<std::string>&& decimals) {
-//             return QValue{decimals ? decimalFraction(*decimals) : 0.0f};
-//           },
-//           charSymbol('0'), charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, DIGIT())))),
-//       lwsSeq([](char&&, std::optional<std::string>&&) { return QValue{1.0f}; }, charSymbol('1'),
-//              charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, charSymbol('0'))))),
-//   });
+//   qvalue = ( "0" [ "." 0*3DIGIT ] ) | ( "1" [ "." 0*3("0") ] )
 // qvalue at i: sets the weight and gives the end of the rule (after its last
 // skip), or nothing when neither alternative matches.
 std::optional<std::size_t> scanQValue(const Text& t, std::size_t i, float& weight) {
@@ -306,12 +285,8 @@ const CharParser<AcceptParam>& acceptParamsDefinition() {
 namespace {
 
 // The fast pass of acceptParams, in place of its definition above:
-//   static const CharParser<AcceptParam> p = lwsSeq(
-//       [](char&&, char&&, char&&, QValue&& q, std::vector<AcceptExtension>&& extensions) {
-//         return AcceptParam{q, std::move(extensions)};
-//       },
-//       charSymbol(';'), charSymbol('q'), charSymbol('='), qvalueDefinition(),
-//       charMany(lwsThen(charSymbol(';'), acceptExtension())));
+//   accept-params    = ";" "q" "=" qvalue *( accept-extension )
+//   accept-extension = ";" token [ "=" ( token | quoted-string ) ]
 CharResult<AcceptParam> scanAcceptParams(const CharStream& s, const CharParser<AcceptParam>& definition) {
   const Text t{s.view()};
   // Where no ";" starts the text, the first step of the definition fails:
@@ -368,8 +343,7 @@ const CharParser<std::optional<QValue>>& optionalQualityDefinition() {
 namespace {
 
 // The fast pass of optionalQuality, in place of its definition above:
-//   static const CharParser<std::optional<QValue>> p = charOptional(
-//       lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalueDefinition()))));
+//   [ ";" "q" "=" qvalue ]   (after an Accept-Charset, -Encoding or -Language item)
 // optional (";", then "q", then "=", then qvalue): never fails, so the scan
 // gives every result itself.
 CharResult<std::optional<QValue>> scanOptionalQuality(const CharStream& s, const CharParser<std::optional<QValue>>&) {
@@ -412,10 +386,7 @@ const CharParser<AcceptItems>& acceptValueDefinition() {
 namespace {
 
 // The fast pass of acceptValue, in place of its definition above:
-//   static const CharParser<AcceptItems> p = commaList<std::pair<MediaRange, std::optional<AcceptParam>>>(
-//       std::nullopt, std::nullopt,
-//       lwsSeq([](MediaRange&& r, std::optional<AcceptParam>&& a) { return std::make_pair(std::move(r), std::move(a)); },
-//              mediaRange(), charOptional(acceptParams())));
+//   #( media-range [ accept-params ] )
 // commaList over lwsSeq (mediaRange, optional acceptParams), the element
 // rules run through their scans: the same steps and skips as the
 // definition, without the parsers between them.
@@ -484,14 +455,8 @@ const CharParser<std::vector<std::string>>& languageRangeDefinition() {
 namespace {
 
 // The fast pass of languageRange, in place of its definition above:
-//   static const CharParser<std::vector<std::string>> p =
-//       mapValue(languageParts(), [](std::pair<std::string, std::vector<std::string>>&& parts) {
-//         std::vector<std::string> all;
-//         all.reserve(parts.second.size() + 1);
-//         all.push_back(std::move(parts.first));
-//         for (auto& s : parts.second) all.push_back(std::move(s));
-//         return all;
-//       });
+//   language-range = ( ( 1*8ALPHA *( "-" 1*8ALPHA ) ) | "*" )
+// without the "*", which starOr reads.
 CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
                                                        const CharParser<std::vector<std::string>>& definition) {
   const Text t{s.view()};
@@ -523,12 +488,8 @@ const CharParser<std::vector<std::string>>& languageRange() {
 namespace {
 
 // The content codings by name, in the order they are tried.
-struct CodingName {
-  std::string_view name;
-  ContentCoding coding;
-};
-const std::vector<CodingName>& codingNames() {
-  static const std::vector<CodingName> names = {
+std::span<const NamedValue<ContentCoding>> codingNames() {
+  static const NamedValue<ContentCoding> names[] = {
       {"gzip", ContentGZipCoding{}},         {"x-gzip", ContentGZipCoding{}},
       {"compress", ContentCompressCoding{}}, {"x-compress", ContentCompressCoding{}},
       {"deflate", ContentDeflateCoding{}},   {"identity", ContentIdentityCoding{}},
@@ -542,28 +503,23 @@ const std::vector<CodingName>& codingNames() {
 namespace detail {
 const CharParser<ContentCoding>& contentCodingDefinition() {
   // The names in order, each ignoring case, else any token.
-  static const CharParser<ContentCoding> p = [] {
-    std::vector<CharParser<ContentCoding>> ps;
-    for (const auto& c : codingNames()) ps.push_back(giving(std::string(c.name).c_str(), c.coding));
-    ps.push_back(mapValue(token(), [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); }));
-    return charChoice<ContentCoding>(std::move(ps));
-  }();
+  static const CharParser<ContentCoding> p = namesElseToken<ContentCoding>(
+      codingNames(), literalIgnoringCase,
+      [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); });
   return p;
 }
 }  // namespace detail
 
 namespace {
 
-// The fast pass of contentCoding, in place of its definition above:
-//   for (const auto& c : codingNames()) ps.push_back(giving(std::string(c.name).c_str(), c.coding));
-//   ps.push_back(mapValue(token(), [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); }));
-//   return charChoice<ContentCoding>(std::move(ps));
+// The fast pass of contentCoding, in place of its definition above: the
+// names of codingNames() in order, ignoring case, else any token.
 CharResult<ContentCoding> scanContentCoding(const CharStream& s, const CharParser<ContentCoding>& definition) {
   using P = parser::Parsed<char, ContentCoding>;
   const Text t{s.view()};
   for (const auto& c : codingNames()) {
     if (t.v.size() >= c.name.size() && text::equalsIgnoringCase(t.v.substr(0, c.name.size()), c.name))
-      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.coding});
+      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.value});
   }
   const std::size_t e = t.tokenEnd(0);
   if (e == 0) return definition(s);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,12 +75,12 @@ const CharParser<AcceptItems>& acceptValueDefinition();
 // headerField (name), then 1# (element, then optional (";", then "q", then
 // "=", then qvalue)); gives the list of pairs (element value, quality).
 template <class V>
-CharParser<std::vector<std::pair<V, std::optional<QValue>>>> qualityList(std::string name, CharParser<V> element) {
+CharParser<std::vector<std::pair<V, std::optional<QValue>>>> qualityList(std::string_view name, CharParser<V> element) {
   using Item = std::pair<V, std::optional<QValue>>;
   auto item = lwsSeq([](V&& v, std::optional<QValue>&& q) { return Item(std::move(v), std::move(q)); },
                      std::move(element), detail::optionalQuality());
   return lwsSeq([](std::string&&, std::vector<Item>&& items) { return std::move(items); },
-                headerField(std::move(name)), commaList1(std::move(item)));
+                headerField(std::string(name)), commaList1(std::move(item)));
 }
 
 }  // namespace zubrell::http

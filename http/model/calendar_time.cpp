@@ -18,4 +18,8 @@ std::string_view monthName(Month m) { return kMonthNames.at(static_cast<std::siz
 
 std::string_view weekdayName(Weekday d) { return kWeekdayNames.at(static_cast<std::size_t>(d)); }
 
+std::string_view shortMonthName(Month m) { return monthName(m).substr(0, 3); }
+
+std::string_view shortWeekdayName(Weekday d) { return weekdayName(d).substr(0, 3); }
+
 }  // namespace zubrell::http

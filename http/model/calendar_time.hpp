@@ -30,9 +30,14 @@ enum class Month : std::int8_t {
 
 enum class Weekday : std::int8_t { Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday };
 
-// "January" .. "December"; "Sunday" .. "Saturday".
+// The one table of month and weekday names: "January" .. "December";
+// "Sunday" .. "Saturday".
 std::string_view monthName(Month m);
 std::string_view weekdayName(Weekday d);
+// Their first three letters, as HTTP-dates write them: "Jan" .. "Dec";
+// "Sun" .. "Sat".
+std::string_view shortMonthName(Month m);
+std::string_view shortWeekdayName(Weekday d);
 
 // Twelve fields, in this order; ctTZ is the zone's offset from UTC in seconds.
 struct CalendarTime {

@@ -32,6 +32,7 @@
 // SlotOrder the 122 constructors in message-algebra slot order (StarOr's
 // Star and Specific excluded); slotIndex<C> is a constructor's slot.
 // isModelType<T> holds for the 36 types, isStarOr<T> for StarOr<X>.
+// headerName<C> is the name a Header constructor's line carries on the wire.
 #pragma once
 
 #include <gmpxx.h>
@@ -290,6 +291,28 @@ static_assert(std::variant_size_v<Header> == 48);
 static_assert(slotIndex<Accept> == 36 && slotIndex<ExtensionHeader> == 83);
 static_assert(slotIndex<NoCache> == 89 && slotIndex<CacheExtension> == 101);
 static_assert(slotIndex<WarnAgentPseudonym> == 121);
+
+// ---------------------------------------------------------------- header names
+
+namespace detail {
+// The wire-name column of the Header rows, by tag.
+inline constexpr auto headerNames = [] {
+  std::array<std::string_view, std::variant_size_v<Header>> names{};
+#define ZUBRELL_HTTP_HEADER_NAME_(C, Name, Tag, Wire, ...) names[Tag] = Wire;
+#define ZUBRELL_HTTP_HEADER_NAME0_(C0, Name, Tag, Wire) names[Tag] = Wire;
+  ZUBRELL_HTTP_HEADER_ROWS(ZUBRELL_HTTP_HEADER_NAME_, ZUBRELL_HTTP_HEADER_NAME0_, , )
+#undef ZUBRELL_HTTP_HEADER_NAME_
+#undef ZUBRELL_HTTP_HEADER_NAME0_
+  return names;
+}();
+}  // namespace detail
+
+// The name that a line of the Header constructor C is read and written with
+// ("Accept-Charset" for AcceptCharset); empty for ExtensionHeader, whose
+// name is its own field.
+template <class C>
+  requires std::is_same_v<typename C::ModelType, Header>
+inline constexpr std::string_view headerName = detail::headerNames[C::tag];
 
 // ---------------------------------------------------------------- constants
 

@@ -32,6 +32,10 @@
 //   comes last so that it may contain commas. Field types are written as seen
 //   from namespace zubrell::http.
 //
+// * Header names: the Header rows carry one column more, the name the header
+//   is read and written with on the wire (ZUBRELL_HTTP_HEADER_ROWS below);
+//   ZUBRELL_HTTP_CONSTRUCTORS_Header gives them without it.
+//
 // * Field helpers, for use inside C: ZUBRELL_HTTP_FIELD_COUNT(fields...),
 //   ZUBRELL_HTTP_EACH_FIELD(M, fields...) gives M(name, type) for each field
 //   one after another, ZUBRELL_HTTP_FIELD_LIST(M, fields...) the same
@@ -204,64 +208,76 @@
   C(ChunkExtension, ChunkExtension, ChunkExtension, 0, (name, std::string),         \
     (value, std::optional<std::string>))
 
-#define ZUBRELL_HTTP_CONSTRUCTORS_Header(C, C0)                                     \
-  C(Header, Accept, Accept, 0,                                                      \
-    (items, std::vector<std::pair<MediaRange, std::optional<AcceptParam>>>))        \
-  C(Header, AcceptCharset, AcceptCharset, 1,                                        \
-    (items, std::vector<std::pair<StarOr<std::string>, std::optional<QValue>>>))    \
-  C(Header, AcceptEncoding, AcceptEncoding, 2,                                      \
-    (items, std::vector<std::pair<StarOr<ContentCoding>, std::optional<QValue>>>))  \
-  C(Header, AcceptLanguage, AcceptLanguage, 3,                                      \
-    (items,                                                                         \
-     std::vector<std::pair<StarOr<std::vector<std::string>>, std::optional<QValue>>>)) \
-  C(Header, AcceptRanges, AcceptRanges, 4, (rangeunits, std::vector<std::string>))  \
-  C(Header, Age, Age, 5, (seconds, mpz_class))                                      \
-  C(Header, Allow, Allow, 6, (methods, std::vector<Method>))                        \
-  C0(Header, Authorization, Authorization, 7)                                       \
-  C(Header, CacheControl, CacheControl, 8, (directives, std::vector<CacheDirective>)) \
-  C(Header, Connection, Connection, 9, (tokens, std::vector<std::string>))          \
-  C(Header, ContentEncoding, ContentEncoding, 10, (codings, std::vector<ContentCoding>)) \
-  C(Header, ContentLanguage, ContentLanguage, 11,                                   \
-    (languagetags, std::vector<LanguageTag>))                                       \
-  C(Header, ContentLength, ContentLength, 12, (length, mpz_class))                  \
-  C(Header, ContentLocation, ContentLocation, 13, (location, uri::Box<uri::Uri>))   \
-  C0(Header, ContentMD5, ContentMD5, 14)                                            \
-  C(Header, ContentRange, ContentRange, 15, (unit, std::string),                    \
-    (range, StarOr<std::pair<mpz_class, mpz_class>>),                               \
-    (instancelength, StarOr<mpz_class>))                                            \
-  C(Header, ContentType, ContentType, 16, (mediatype, MediaType))                   \
-  C(Header, Date, Date, 17, (date, CalendarTime))                                   \
-  C(Header, ETag, ETag, 18, (entitytag, EntityTag))                                 \
-  C(Header, Expect, Expect, 19, (expectations, std::vector<Expectation>))           \
-  C(Header, Expires, Expires, 20, (date, CalendarTime))                             \
-  C0(Header, From, From, 21)                                                        \
-  C(Header, Host, Host, 22, (hostport, uri::HostPort))                              \
-  C(Header, IfMatch, IfMatch, 23, (entitytags, StarOr<std::vector<EntityTag>>))     \
-  C(Header, IfModifiedSince, IfModifiedSince, 24, (date, CalendarTime))             \
-  C(Header, IfNoneMatch, IfNoneMatch, 25, (entitytags, StarOr<std::vector<EntityTag>>)) \
-  C(Header, IfRange, IfRange, 26, (value, IfRangeValue))                            \
-  C(Header, IfUnmodifiedSince, IfUnmodifiedSince, 27, (date, CalendarTime))         \
-  C(Header, LastModified, LastModified, 28, (date, CalendarTime))                   \
-  C(Header, Location, Location, 29, (location, uri::Box<uri::Uri>))                 \
-  C(Header, MaxForwards, MaxForwards, 30, (count, mpz_class))                       \
-  C(Header, Pragma, Pragma, 31, (directives, std::vector<PragmaDirective>))         \
-  C0(Header, ProxyAuthenticate, ProxyAuthenticate, 32)                              \
-  C0(Header, ProxyAuthorization, ProxyAuthorization, 33)                            \
-  C(Header, Range, Range, 34, (ranges, ByteRangesSpecifier))                        \
-  C(Header, Referer, Referer, 35, (location, uri::Box<uri::Uri>))                   \
-  C(Header, RetryAfter, RetryAfter, 36, (value, RetryAfterValue))                   \
-  C(Header, Server, Server, 37, (products, std::vector<std::string>))               \
-  C(Header, TE, TE, 38, (codings, std::vector<TCoding>))                            \
-  C(Header, Trailer, Trailer, 39, (fieldnames, std::vector<std::string>))           \
-  C(Header, TransferEncoding, TransferEncoding, 40,                                 \
-    (codings, std::vector<TransferCoding>))                                         \
-  C(Header, Upgrade, Upgrade, 41, (products, std::vector<std::string>))             \
-  C(Header, UserAgent, UserAgent, 42, (products, std::vector<std::string>))         \
-  C(Header, Vary, Vary, 43, (fieldnames, StarOr<std::vector<std::string>>))         \
-  C(Header, Via, Via, 44, (items, std::vector<ViaDetails>))                         \
-  C(Header, Warning, Warning, 45, (items, std::vector<WarningValue>))               \
-  C0(Header, WWWAuthenticate, WWWAuthenticate, 46)                                  \
-  C(Header, ExtensionHeader, ExtensionHeader, 47, (name, std::string),              \
+#define ZUBRELL_HTTP_CONSTRUCTORS_Header(C, C0) \
+  ZUBRELL_HTTP_HEADER_ROWS(ZUBRELL_HTTP_HEADER_ROW_, ZUBRELL_HTTP_HEADER_ROW0_, C, C0)
+#define ZUBRELL_HTTP_HEADER_ROW_(C, Name, Tag, Wire, ...) C(Header, Name, Name, Tag, __VA_ARGS__)
+#define ZUBRELL_HTTP_HEADER_ROW0_(C0, Name, Tag, Wire) C0(Header, Name, Name, Tag)
+
+// The Header constructors with one column more: the name a header line is
+// read and written with (RFC 2616), read through headerName<C> (model.hpp).
+// The extension header holds its name as a field, so its column is empty.
+//   H0(C0, Name, Tag, "Wire-Name")            a header without fields
+//   H(C, Name, Tag, "Wire-Name", fields...)   a header with fields
+// C and C0 are passed through to H and H0; ZUBRELL_HTTP_CONSTRUCTORS_Header
+// drops the column again and gives the rows in the shape of every type.
+#define ZUBRELL_HTTP_HEADER_ROWS(H, H0, C, C0)                                          \
+  H(C, Accept, 0, "Accept",                                                             \
+    (items, std::vector<std::pair<MediaRange, std::optional<AcceptParam>>>))            \
+  H(C, AcceptCharset, 1, "Accept-Charset",                                              \
+    (items, std::vector<std::pair<StarOr<std::string>, std::optional<QValue>>>))        \
+  H(C, AcceptEncoding, 2, "Accept-Encoding",                                            \
+    (items, std::vector<std::pair<StarOr<ContentCoding>, std::optional<QValue>>>))      \
+  H(C, AcceptLanguage, 3, "Accept-Language",                                            \
+    (items,                                                                             \
+     std::vector<std::pair<StarOr<std::vector<std::string>>, std::optional<QValue>>>))  \
+  H(C, AcceptRanges, 4, "Accept-Ranges", (rangeunits, std::vector<std::string>))        \
+  H(C, Age, 5, "Age", (seconds, mpz_class))                                             \
+  H(C, Allow, 6, "Allow", (methods, std::vector<Method>))                               \
+  H0(C0, Authorization, 7, "Authorization")                                             \
+  H(C, CacheControl, 8, "Cache-Control", (directives, std::vector<CacheDirective>))     \
+  H(C, Connection, 9, "Connection", (tokens, std::vector<std::string>))                 \
+  H(C, ContentEncoding, 10, "Content-Encoding", (codings, std::vector<ContentCoding>))  \
+  H(C, ContentLanguage, 11, "Content-Language",                                         \
+    (languagetags, std::vector<LanguageTag>))                                           \
+  H(C, ContentLength, 12, "Content-Length", (length, mpz_class))                        \
+  H(C, ContentLocation, 13, "Content-Location", (location, uri::Box<uri::Uri>))         \
+  H0(C0, ContentMD5, 14, "Content-MD5")                                                 \
+  H(C, ContentRange, 15, "Content-Range", (unit, std::string),                          \
+    (range, StarOr<std::pair<mpz_class, mpz_class>>),                                   \
+    (instancelength, StarOr<mpz_class>))                                                \
+  H(C, ContentType, 16, "Content-Type", (mediatype, MediaType))                         \
+  H(C, Date, 17, "Date", (date, CalendarTime))                                          \
+  H(C, ETag, 18, "ETag", (entitytag, EntityTag))                                        \
+  H(C, Expect, 19, "Expect", (expectations, std::vector<Expectation>))                  \
+  H(C, Expires, 20, "Expires", (date, CalendarTime))                                    \
+  H0(C0, From, 21, "From")                                                              \
+  H(C, Host, 22, "Host", (hostport, uri::HostPort))                                     \
+  H(C, IfMatch, 23, "If-Match", (entitytags, StarOr<std::vector<EntityTag>>))           \
+  H(C, IfModifiedSince, 24, "If-Modified-Since", (date, CalendarTime))                  \
+  H(C, IfNoneMatch, 25, "If-None-Match", (entitytags, StarOr<std::vector<EntityTag>>))  \
+  H(C, IfRange, 26, "If-Range", (value, IfRangeValue))                                  \
+  H(C, IfUnmodifiedSince, 27, "If-Unmodified-Since", (date, CalendarTime))              \
+  H(C, LastModified, 28, "Last-Modified", (date, CalendarTime))                         \
+  H(C, Location, 29, "Location", (location, uri::Box<uri::Uri>))                        \
+  H(C, MaxForwards, 30, "Max-Forwards", (count, mpz_class))                             \
+  H(C, Pragma, 31, "Pragma", (directives, std::vector<PragmaDirective>))                \
+  H0(C0, ProxyAuthenticate, 32, "Proxy-Authenticate")                                   \
+  H0(C0, ProxyAuthorization, 33, "Proxy-Authorization")                                 \
+  H(C, Range, 34, "Range", (ranges, ByteRangesSpecifier))                               \
+  H(C, Referer, 35, "Referer", (location, uri::Box<uri::Uri>))                          \
+  H(C, RetryAfter, 36, "Retry-After", (value, RetryAfterValue))                         \
+  H(C, Server, 37, "Server", (products, std::vector<std::string>))                      \
+  H(C, TE, 38, "TE", (codings, std::vector<TCoding>))                                   \
+  H(C, Trailer, 39, "Trailer", (fieldnames, std::vector<std::string>))                  \
+  H(C, TransferEncoding, 40, "Transfer-Encoding",                                       \
+    (codings, std::vector<TransferCoding>))                                             \
+  H(C, Upgrade, 41, "Upgrade", (products, std::vector<std::string>))                    \
+  H(C, UserAgent, 42, "User-Agent", (products, std::vector<std::string>))               \
+  H(C, Vary, 43, "Vary", (fieldnames, StarOr<std::vector<std::string>>))                \
+  H(C, Via, 44, "Via", (items, std::vector<ViaDetails>))                                \
+  H(C, Warning, 45, "Warning", (items, std::vector<WarningValue>))                      \
+  H0(C0, WWWAuthenticate, 46, "WWW-Authenticate")                                       \
+  H(C, ExtensionHeader, 47, "", (name, std::string),                                    \
     (value, std::string))
 
 #define ZUBRELL_HTTP_CONSTRUCTORS_ContentCoding(C, C0)                              \
