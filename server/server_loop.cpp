@@ -126,16 +126,17 @@ Response responseFor(const PeerAddress& peer, Request request, const std::string
 }
 
 bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
-                  const RespondFn& respond) {
+                  RequestPlace place, const RespondFn& respond) {
   msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
   msg(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");
+  bool peerMaySend = place.textFollows || !announcedBodyReceived(request);
   const Response toSend = responseFor(peer, std::move(request), text, respond);
   msg(MsgKind::Info, "Sending response... ");
-  sendAll(connection.fd(), wireText(toSend));
+  if (sendAll(connection.fd(), wireText(toSend))) peerMaySend = true;
   msg(MsgKind::Info, "Response sent");
   if (!saysClose(toSend)) return false;
-  closeAfterAnswer(connection);
+  closeAfterAnswer(connection, peerMaySend);
   msg(MsgKind::Info, "Connection closed.");
   return true;
 }
@@ -150,8 +151,11 @@ void handleConnection(Socket connection, PeerAddress peer, const RespondFn& resp
       msg(MsgKind::Info, "Connection closed.");
       return;
     }
-    for (Request& request : received.requests)
-      if (serveRequest(connection, peer, text, std::move(request), respond)) break;
+    const std::size_t count = received.requests.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const RequestPlace place{i + 1 < count || received.textFollows};
+      if (serveRequest(connection, peer, text, std::move(received.requests[i]), place, respond)) break;
+    }
   } catch (const std::exception& e) {
     // The socket goes first: a thread that waits on a stalled standard
     // error must not hold a descriptor the accept loop needs.

@@ -39,9 +39,17 @@ void handleConnection(Socket connection, PeerAddress peer, const RespondFn& resp
 // stands, so its body is not held beside the page and the wire text.
 Response responseFor(const PeerAddress& peer, Request request, const std::string& text, const RespondFn& respond);
 
+// Where a request stands in the received text.
+struct RequestPlace {
+  bool textFollows = false;  // any text follows it, parsed or not
+};
+
 // The exchange for one parsed request; whether the connection is now closed.
-// The request is taken over (responseFor).
+// The request is taken over (responseFor). The close lingers only when the
+// client may still be sending: the request's body is not all here, text
+// follows it, input came during the send, or input waits after it
+// (closeAfterAnswer).
 bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
-                  const RespondFn& respond);
+                  RequestPlace place, const RespondFn& respond);
 
 }  // namespace zubrell::server
