@@ -11,6 +11,7 @@ import fcntl
 import os
 import re
 import resource
+import select
 import shutil
 import signal
 import socket
@@ -619,6 +620,12 @@ def out_of_descriptors_reported_once(binary, out_dir):
         resetter = socket.create_connection(("127.0.0.1", port), timeout=30)
         time.sleep(0.2)
         reset(resetter)
+        # The interrupt ends the process at once: the connection thread's
+        # line must be out before it.
+        deadline = time.time() + 20
+        while b"Connection reset by peer" not in err and time.time() < deadline:
+            if select.select([proc.stderr], [], [], 0.1)[0]:
+                err += os.read(proc.stderr.fileno(), 65536)
         proc.send_signal(signal.SIGINT)
         exit_status(proc)
         err += proc.stderr.read()
