@@ -15,8 +15,8 @@ std::string optionalPositionTextForm(const std::optional<Position>& p) {
 
 namespace detail {
 
-void LineIndex::build(std::string_view text, Position startAt) {
-  start = startAt;
+template <class Index>
+void LineTable<Index>::build(std::string_view text) {
   // Room for a line per 32 characters up front: a request text of a few
   // lines then fills its index without regrowing it.
   lineStarts.clear();
@@ -33,12 +33,24 @@ void LineIndex::build(std::string_view text, Position startAt) {
     const void* hit = std::memchr(base + from, '\n', n - from);
     const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : n;
     // Blocks that start at or before the line feed lie in the current line.
-    const std::size_t line = lineStarts.size() - 1;
+    const auto line = static_cast<Index>(lineStarts.size() - 1);
     for (; block * 64 <= at && block * 64 < n; ++block) blockLine[block] = line;
     if (!hit) break;
-    lineStarts.push_back(at + 1);
+    lineStarts.push_back(static_cast<Index>(at + 1));
     from = at + 1;
   }
+}
+
+template struct LineTable<std::uint32_t>;
+template struct LineTable<std::uint64_t>;
+
+void LineIndex::build(std::string_view text, Position startAt, bool wideEntries) {
+  start = startAt;
+  wide = wideEntries;
+  if (wide)
+    wideTable.build(text);
+  else
+    narrowTable.build(text);
 }
 
 }  // namespace detail
