@@ -49,15 +49,21 @@ echo "== building $commit in $scratch"
 if [ ! -d "$scratch/src" ]; then
   mkdir -p "$scratch/src"
   git archive "$commit" | tar -x -C "$scratch/src"
-  cp -a "$scratch/src/bench" "$scratch/bench-own"
+  cp -r "$scratch/src/bench" "$scratch/bench-own"
 fi
+# use_bench <dir>: the bench/ sources to build with. Copied without their
+# times, so that ninja rebuilds what they change, and only when they differ.
+use_bench() {
+  if ! diff -rq "$1" "$scratch/src/bench" >/dev/null 2>&1; then
+    rm -rf "$scratch/src/bench"
+    cp -r "$1" "$scratch/src/bench"
+  fi
+}
 bench_from="this tree's bench/"
-rm -rf "$scratch/src/bench"
-cp -a "$tree/bench" "$scratch/src/bench"
+use_bench "$tree/bench"
 if ! build "$scratch/src"; then
   bench_from="the commit's own bench/ (this tree's does not build against it)"
-  rm -rf "$scratch/src/bench"
-  cp -a "$scratch/bench-own" "$scratch/src/bench"
+  use_bench "$scratch/bench-own"
   build "$scratch/src" || { cat "$work/build.log" >&2; exit 1; }
 fi
 echo "== building this tree in build/release"
