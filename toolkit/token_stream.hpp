@@ -7,6 +7,7 @@
 // every stream and result taken from it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -77,21 +78,34 @@ inline Position positionInLine(Position start, std::size_t line, std::size_t off
   return {clamp(start.line, line), clamp(1, offset)};
 }
 
-// The start of every line of a text, and for every block of 64 characters
-// the line it starts in, in entries of type Index (wide enough for the
-// text's size).
+// The start of every line of a text, and for every block of 1024
+// characters the line it starts in, in entries of type Index (wide enough
+// for the text's size). The blocks keep the index of a text of long lines
+// (a large body) at a 256th of its size; a character's line is searched for
+// among the lines of its block only.
 template <class Index>
 struct LineTable {
+  static constexpr unsigned kBlockBits = 10;
   std::vector<Index> lineStarts;  // index of the first character of each line
-  std::vector<Index> blockLine;   // line of the character at index 64*k
+  std::vector<Index> blockLine;   // line of the character at index k << kBlockBits
 
   void build(std::string_view text);
-  // The line of character i and its offset in that line, both from 0.
+  // The line of character i of the text and its offset in that line, both
+  // from 0.
   std::pair<std::size_t, std::size_t> find(std::size_t i) const {
-    std::size_t line = blockLine[i >> 6];
-    while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) ++line;
+    const std::size_t block = i >> kBlockBits;
+    const std::size_t first = blockLine[block];
+    // The line of the next block's first character, where the text goes on
+    // that far, else the last line.
+    const std::size_t last = ((block + 1) << kBlockBits) < textSize ? blockLine[block + 1] : lineStarts.size() - 1;
+    const auto after = std::upper_bound(lineStarts.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                                        lineStarts.begin() + static_cast<std::ptrdiff_t>(last) + 1, i);
+    const auto line = static_cast<std::size_t>(after - lineStarts.begin()) - 1;
     return {line, i - lineStarts[line]};
   }
+
+ private:
+  std::size_t textSize = 0;
 };
 
 // Positions of a character text annotated with advancePosition, without a
