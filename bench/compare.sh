@@ -13,9 +13,9 @@
 #
 # Each round runs both programs one after the other, the order turning every
 # round. Printed per row: the median time of the rounds before and after and
-# their ratio, the medians of the counters both sides report, and for a row
-# of a 64 MiB text its time against the malloc+memcpy row of the same
-# program and round (BM_MallocMemcpy64MiB), on each side.
+# their ratio, the medians of the counters both sides report, and for a
+# 64 MiB body row its time against the malloc+memcpy row of the same program
+# and round (BM_MallocMemcpy64MiB), on each side.
 #
 # Settings (environment): CORE (the core both run on; the last one),
 # ROUNDS (5), MIN_TIME (the --benchmark_min_time of a row in seconds, 0.5),
@@ -148,7 +148,7 @@ for n in names:
         f = 1e9 if k.startswith("ns/") else 1.0
         cb, ca = median_counter("before", n, k), median_counter("after", n, k)
         extras.append(f"{k} {'-' if cb is None else f'{cb * f:.4g}'} -> {'-' if ca is None else f'{ca * f:.4g}'}")
-    if "64MiB" in n and n != ref:
+    if "Body64MiB" in n:
         rb, ra = against_ref("before", n), against_ref("after", n)
         if rb or ra:
             extras.append(f"vs malloc+memcpy {'-' if rb is None else f'x{rb:.2f}'} -> {'-' if ra is None else f'x{ra:.2f}'}")
