@@ -42,6 +42,16 @@ void LineTable<Index>::build(std::string_view text) {
   }
 }
 
+template <class Index>
+std::size_t LineTable<Index>::lineAfter(std::size_t block, std::size_t line, std::size_t i) const {
+  // Up to the line of the next block's first character, where the text goes
+  // on that far, else up to the last line.
+  const std::size_t last = ((block + 1) << kBlockBits) < textSize ? blockLine[block + 1] : lineStarts.size() - 1;
+  const auto after = std::upper_bound(lineStarts.begin() + static_cast<std::ptrdiff_t>(line) + 1,
+                                      lineStarts.begin() + static_cast<std::ptrdiff_t>(last) + 1, i);
+  return static_cast<std::size_t>(after - lineStarts.begin()) - 1;
+}
+
 template struct LineTable<std::uint32_t>;
 template struct LineTable<std::uint64_t>;
 

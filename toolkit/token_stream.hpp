@@ -94,17 +94,17 @@ struct LineTable {
   // from 0.
   std::pair<std::size_t, std::size_t> find(std::size_t i) const {
     const std::size_t block = i >> kBlockBits;
-    const std::size_t first = blockLine[block];
-    // The line of the next block's first character, where the text goes on
-    // that far, else the last line.
-    const std::size_t last = ((block + 1) << kBlockBits) < textSize ? blockLine[block + 1] : lineStarts.size() - 1;
-    const auto after = std::upper_bound(lineStarts.begin() + static_cast<std::ptrdiff_t>(first) + 1,
-                                        lineStarts.begin() + static_cast<std::ptrdiff_t>(last) + 1, i);
-    const auto line = static_cast<std::size_t>(after - lineStarts.begin()) - 1;
+    std::size_t line = blockLine[block];
+    // Most characters lie in the line their block starts in.
+    if (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) line = lineAfter(block, line, i);
     return {line, i - lineStarts[line]};
   }
 
  private:
+  // The line of character i, which lies after line `line`, the one its
+  // block starts in (kept out of line, so that the common case stays small).
+  std::size_t lineAfter(std::size_t block, std::size_t line, std::size_t i) const;
+
   std::size_t textSize = 0;
 };
 
