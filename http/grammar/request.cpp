@@ -19,8 +19,8 @@ using parser::lazyErr;
 using parser::lazyError;
 using parser::mapValue;
 using parser::Parsed;
+using parser::passFailure;
 using parser::seq;
-using parser::detail::passFailure;
 
 template <class V>
 using Result = CharResult<V>;
@@ -34,7 +34,7 @@ CharParser<std::vector<V>> quietMany(CharParser<V> p) {
     std::vector<V> items;
     CharStream cur = s;
     {
-      parser::detail::FastPassScope quiet;
+      parser::FastPassScope quiet;
       for (;;) {
         auto r = p(cur);
         if (r.failed()) break;

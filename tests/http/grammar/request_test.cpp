@@ -40,7 +40,7 @@ void expectPassesAgree(const CharParser<V>& p, const std::string& input) {
   const auto text = parser::annotateText(input);
   const auto full = p(text.stream());
   const auto fast = [&] {
-    parser::detail::FastPassScope quiet;
+    parser::FastPassScope quiet;
     return p(text.stream());
   }();
   ASSERT_EQ(full.parsed(), fast.parsed());
@@ -125,7 +125,7 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
 // select) run with error trees, where every chain tries its productions in
 // order and every scan gives way to its definition.
 std::string fastRequest(const CharStream& s) {
-  parser::detail::FastPassScope fast;
+  parser::FastPassScope fast;
   const auto r = request()(s);
   if (r.failed()) return "fails at " + std::to_string(r.asFailed().leftover.offset());
   return textForm(r.asParsed().tree) + " | " + std::to_string(r.asParsed().remaining.offset());
