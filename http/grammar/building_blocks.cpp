@@ -41,7 +41,7 @@ Failed<char> symbolFailure(char c, const CharStream& s) {
 
 // The number of SP and HT characters an lws takes at offset i of s (after an
 // optional CR LF), or 0 when none starts there.
-std::size_t lwsLength(const CharStream& s, std::size_t i) { return detail::lwsEnd(parser::Scanner(s), i) - i; }
+std::size_t lwsLength(const CharStream& s, std::size_t i) { return detail::lwsEnd(s.view(), i) - i; }
 
 // A one-character parser with the results of anyExcept of a parser that
 // matches exactly at the characters excluded.
@@ -371,8 +371,7 @@ const CharParser<Method>& methodDefinition() {
 }
 }  // namespace detail
 
-namespace {
-
+namespace detail {
 // The fast pass of method, in place of its definition above: the names of
 // methodNames() in order, else a token.
 bool scanMethod(parser::Scanner& t, Method& m) {
@@ -389,11 +388,10 @@ bool scanMethod(parser::Scanner& t, Method& m) {
   t.seek(e);
   return true;
 }
-
-}  // namespace
+}  // namespace detail
 
 const CharParser<Method>& method() {
-  static const CharParser<Method> p = parser::scannedOr(detail::methodDefinition(), scanMethod);
+  static const CharParser<Method> p = parser::scannedOr(detail::methodDefinition(), detail::scanMethod);
   return p;
 }
 

@@ -132,46 +132,38 @@ inline constexpr TokenTable tokenTable{};
 inline bool isTokenChar(char c) { return tokenTable.in[static_cast<unsigned char>(c)]; }
 
 // The end of the token run that starts at i (i itself when there is none).
-inline std::size_t tokenEnd(const Scanner& t, std::size_t i) {
-  while (i < t.size() && isTokenChar(t.begin[i])) ++i;
+inline std::size_t tokenEnd(std::string_view v, std::size_t i) {
+  while (i < v.size() && isTokenChar(v[i])) ++i;
   return i;
 }
+inline std::size_t tokenEnd(const Scanner& t, std::size_t i) { return tokenEnd(t.view(), i); }
 // What `charOptional lws` leaves of the text from i: after an optional
 // CR LF, one or more SP or HT are taken; when none follows, nothing is
 // taken (not even the CR LF). The one white space step of the grammar:
 // the LWS sequencing (skipLws) and every scan take it from here.
-inline std::size_t lwsEnd(const Scanner& t, std::size_t i) {
-  const std::size_t n = t.size();
-  const char* v = t.begin;
+inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
+  const std::size_t n = v.size();
   if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
   const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
   std::size_t j = k;
   while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
   return j == k ? i : j;
 }
+inline std::size_t lwsEnd(const Scanner& t, std::size_t i) { return lwsEnd(t.view(), i); }
 // Where number leaves the stream when its digits end at i: number is an
 // LWS-mode rule (lwsMap), so it reads the white space after its digits;
 // a sequence that runs number skips once more after it.
 inline std::size_t numberEnd(const Scanner& t, std::size_t i) { return lwsEnd(t, i); }
 
 // The stream after the optional lws at its start (lwsEnd).
-inline CharStream skipLws(const CharStream& s) { return s.drop(lwsEnd(Scanner(s), 0)); }
+inline CharStream skipLws(const CharStream& s) { return s.drop(lwsEnd(s.view(), 0)); }
 
 // The text of a stream read by index, for the header lines until they read
 // with the scanner too.
 struct ScanText {
   std::string_view v;
-  std::size_t tokenEnd(std::size_t i) const { return detail::tokenEnd(scanner(), i); }
-  std::size_t lwsEnd(std::size_t i) const { return detail::lwsEnd(scanner(), i); }
-  bool at(std::size_t i, char c) const { return i < v.size() && v[i] == c; }
-
- private:
-  Scanner scanner() const {
-    Scanner t(CharStream{});
-    t.begin = t.p = v.data();
-    t.end = v.data() + v.size();
-    return t;
-  }
+  std::size_t tokenEnd(std::size_t i) const { return detail::tokenEnd(v, i); }
+  std::size_t lwsEnd(std::size_t i) const { return detail::lwsEnd(v, i); }
 };
 
 }  // namespace detail
@@ -357,6 +349,9 @@ namespace detail {
 // The combinator definition of method, which in the fast pass reads the
 // text directly and falls back to it wherever it would fail.
 const CharParser<Method>& methodDefinition();
+// The scan of method, which declines exactly where the definition fails:
+// a scan that reads a method first declines at once where this one does.
+bool scanMethod(Scanner& t, Method& m);
 }  // namespace detail
 
 }  // namespace zubrell::http

@@ -129,20 +129,17 @@ namespace {
 // method, SP, the target, SP, the version and CR LF in one pass; wherever a
 // step would fail, the definition runs and gives the failure.
 bool scanRequestLine(Scanner& t, RequestLine& line) {
-  auto rm = method()(t.stream);
-  if (rm.failed()) return false;
-  std::size_t i = t.indexOf(rm.asParsed().remaining);
+  if (!detail::scanMethod(t, line.method)) return false;
+  std::size_t i = t.consumed();
   if (!t.at(i, ' ')) return false;
-  Method& m = rm.asParsed().tree;
-  auto ru = requestUri(m)(t.streamAt(i + 1));
+  auto ru = requestUri(line.method)(t.streamAt(i + 1));
   if (ru.failed()) return false;
   i = t.indexOf(ru.asParsed().remaining);
   if (!t.at(i, ' ')) return false;
-  Version version;
-  const auto end = scanVersion(t, i + 1, version);
+  const auto end = scanVersion(t, i + 1, line.version);
   if (!end || !t.at(*end, '\r') || !t.at(*end + 1, '\n')) return false;
   t.seek(*end + 2);
-  line = RequestLine{std::move(m), std::move(ru.asParsed().tree), std::move(version)};
+  line.requesturi = std::move(ru.asParsed().tree);
   return true;
 }
 

@@ -191,6 +191,19 @@ TEST(Requests, FastPassAgreesWithTheFullChains) {
                           6000, same);
 }
 
+// The request list ends at the end of the text without another try, and
+// otherwise where a request fails, as its definition does.
+TEST(Requests, ListScanAgreesWithItsDefinition) {
+  const auto same = [](const std::string& in) {
+    testing::expectSameAsDefinition(requests(), detail::requestsDefinition(), in);
+  };
+  testing::forShapedTexts(
+      {{"GET / HTTP/1.1\r\n", "GET / HTTP/1.1\r\n", "GET", "", " "},
+       {"\r\n", "X: y\r\n\r\n", "Content-Length: 1\r\n\r\na", "Content-Length: 2\r\n\r\na", " \r\n", ""},
+       {"", "", "GET /b HTTP/1.0\r\n\r\n", "GET /c HTTP/1.1\r\n\r\nx", "x", "\r\n", " "}},
+      3000, same);
+}
+
 // Header lines as the chains read them (no line end).
 TEST(HeaderChains, OrderAndFallBack) {
   checkRows({
