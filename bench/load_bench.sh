@@ -8,18 +8,26 @@
 #     cores (WRK_CORES); then the same without any pinning, beside it;
 #   - nginx serves the very page zubrell answers to wrk's own request (taken
 #     from zubrell's log of a wrk run and replayed), and closes every
-#     connection as zubrell does;
-#   - for each run: req/s, the ratio, p50 and p99 latency, and each server's
-#     CPU seconds per request (user and kernel apart), from /proc.
-# memory: zubrell's peak resident memory while it answers one 64 MiB POST, as
-#   a multiple of the request size.
+#     connection as zubrell does; it runs twice in each round, once with
+#     access_log off and once logging each request to a file, as zubrell
+#     logs each connection to its own output file here;
+#   - for each run: req/s, the ratios against both nginx rows, p50 and p99
+#     latency, and each server's CPU seconds per request (user and kernel
+#     apart), from /proc.
+# memory: zubrell's resident memory for one 64 MiB POST whose client does not
+#   read the answer at first: what the server holds while the answer waits
+#   on that client, as a multiple of the answer, and then, once the answer
+#   has been read whole, the peak, as a multiple of the request size.
 #
-# Settings (environment): ZUBRELL (binary, build/release/zubrell), RUNS (3),
-# DURATION (10s), CONNECTIONS (64), SERVER_CORE (2), WRK_CORES (4-7).
+# Settings (environment): ZUBRELL (binary, build/release/zubrell), BASELINE
+# (a second zubrell binary, such as the build of the commit before a change,
+# measured in the same rounds right after the first; none by default),
+# RUNS (3), DURATION (10s), CONNECTIONS (64), SERVER_CORE (2), WRK_CORES (4-7).
 # Needs wrk, nginx and python3 (apt-get install wrk nginx) and a release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${ZUBRELL:-build/release/zubrell}
+baseline=${BASELINE:-}
 runs=${RUNS:-3}
 duration=${DURATION:-10s}
 connections=${CONNECTIONS:-64}
@@ -74,20 +82,23 @@ print("%10.0f req/s  p50 %9s  p99 %9s  CPU %5.1f us/req (user %5.1f, kernel %5.1
 PY
 }
 
-start_zubrell() {  # pin|none, log file; sets zport, zpid
+start_zubrell() {  # pin|none, log file[, binary]; sets zport, zpid
   zport=$(free_port)
+  local binary=${3:-$bin}
   if [ "$1" = pinned ]; then
-    taskset -c "$server_core" "$bin" -p "$zport" > "$2" 2>&1 &
+    taskset -c "$server_core" "$binary" -p "$zport" > "$2" 2>&1 &
   else
-    "$bin" -p "$zport" > "$2" 2>&1 &
+    "$binary" -p "$zport" > "$2" 2>&1 &
   fi
   zpid=$!
   pids+=("$zpid")
   wait_port "$zport"
 }
 
-start_nginx() {  # pin|none; sets nport, npids (master and worker)
+start_nginx() {  # pin|none[, access log file]; sets nport, npids (master and worker)
   nport=$(free_port)
+  local access="access_log off;"
+  [ $# -ge 2 ] && access="access_log $2;"  # the default combined format, unbuffered
   cat > "$work/nginx.conf" <<CONF
 worker_processes 1;
 daemon off;
@@ -95,7 +106,7 @@ error_log $work/nginx-error.log;
 pid $work/nginx.pid;
 events { worker_connections 4096; }
 http {
-  access_log off;
+  $access
   keepalive_timeout 0;
   server_tokens off;
   etag off;
@@ -131,6 +142,11 @@ while True:
     data += piece
 open(out, "wb").write(data)
 PY
+}
+
+# One line of req/s ratios: a zubrell row against both nginx rows.
+ratios() {  # run, name, zubrell row, nginx row, nginx row with log
+  python3 -c "import sys; z, n, l = (float(r.split()[0]) for r in sys.argv[3:]); print('run %s %s / nginx: %.2f, / nginx with log file: %.2f' % (sys.argv[1], sys.argv[2], z / n, z / l))" "$@"
 }
 
 load_part() {
@@ -179,23 +195,38 @@ PY
       start_zubrell "$pin" "$work/zubrell.log"
       z=$(measure "http://127.0.0.1:$zport/load" "$pin" "$zpid")
       stop_all
+      if [ -n "$baseline" ]; then
+        start_zubrell "$pin" "$work/baseline.log" "$baseline"
+        b=$(measure "http://127.0.0.1:$zport/load" "$pin" "$zpid")
+        stop_all
+      fi
       start_nginx "$pin"
       n=$(measure "http://127.0.0.1:$nport/load" "$pin" "${npids[@]}")
       stop_all
-      echo "run $run zubrell: $z"
-      echo "run $run nginx:   $n"
-      python3 -c "import sys; print('run %s zubrell / nginx: %.2f' % (sys.argv[1], float(sys.argv[2]) / float(sys.argv[3])))" \
-        "$run" "$(awk '{print $1}' <<< "$z")" "$(awk '{print $1}' <<< "$n")"
+      rm -f "$work/access.log"
+      start_nginx "$pin" "$work/access.log"
+      nl=$(measure "http://127.0.0.1:$nport/load" "$pin" "${npids[@]}")
+      stop_all
+      echo "run $run zubrell:          $z"
+      if [ -n "$baseline" ]; then echo "run $run zubrell baseline: $b"; fi
+      echo "run $run nginx:            $n"
+      echo "run $run nginx, log file:  $nl"
+      ratios "$run" zubrell "$z" "$n" "$nl"
+      if [ -n "$baseline" ]; then ratios "$run" "zubrell baseline" "$b" "$n" "$nl"; fi
     done
   done
 }
 
-# Peak memory for one 64 MiB POST (a fresh server, so the peak is that request's).
+# Memory for one 64 MiB POST (a fresh server, so the figures are that request's).
 # The server reads until the first receive that comes back short, so the
 # whole text must already wait in the connection's receive queue when it
 # starts reading: the server is stopped while the client connects and sends,
 # and the receive buffer limit is raised so that the kernel queues all of it
-# (root only; the old limit comes back afterwards).
+# (root only; the old limit comes back afterwards). The client's own receive
+# buffer is kept small, so that the answer waits in the server while the
+# client does not read; once the server has logged that it sends and its
+# resident memory has settled, that is what it holds for the waiting answer.
+# Then the client reads the answer whole, and the peak is read.
 memory_part() {
   # Accepted sockets take their receive buffer from the listener, so the
   # limit is raised before the server starts.
@@ -207,14 +238,22 @@ memory_part() {
     echo "not root: the receive queue keeps its limit, so the text is likely cut short"
   fi
   start_zubrell pinned "$work/zubrell-big.log"
-  python3 - "$zport" "$zpid" <<'PY'
-import os, signal, socket, sys
-port, pid = int(sys.argv[1]), int(sys.argv[2])
+  python3 - "$zport" "$zpid" "$work/zubrell-big.log" <<'PY'
+import os, signal, socket, sys, time
+port, pid, log = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 body = b"b" * (64 << 20)
 data = b"POST /big HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % len(body) + body
+
+def status_kib(field):
+    for line in open("/proc/%d/status" % pid):
+        if line.startswith(field + ":"):
+            return int(line.split()[1])
+
 os.kill(pid, signal.SIGSTOP)
 try:
-    s = socket.create_connection(("127.0.0.1", port))
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 << 10)  # before connecting: no autotuning
+    s.connect(("127.0.0.1", port))
     s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 64 << 20)
     s.settimeout(5)
     sent = 0
@@ -227,24 +266,34 @@ try:
 finally:
     os.kill(pid, signal.SIGCONT)
 s.settimeout(None)
+s.sendall(data[sent:])
+s.shutdown(socket.SHUT_WR)
+deadline = time.time() + 60
+while b"Sending response... " not in open(log, "rb").read() and time.time() < deadline:
+    time.sleep(0.05)
+held, before = None, -1
+for _ in range(40):  # until two readings a quarter second apart agree
+    time.sleep(0.25)
+    held = status_kib("VmRSS")
+    if held == before:
+        break
+    before = held
+n = 0
 try:
-    s.sendall(data[sent:])
-    s.shutdown(socket.SHUT_WR)
-    n = 0
     while True:
         p = s.recv(1 << 20)
         if not p:
             break
         n += len(p)
-    print("answer: %d bytes" % n)
 except ConnectionResetError:
-    print("answer: none (the text was cut short at a short receive)")
+    pass
+print("answer: %d bytes" % n)
+if n:
+    print("held while the answer waits on a client that does not read: %d MiB = %.2f x the answer" % (
+        held >> 10, held * 1024.0 / n))
+print("peak resident memory: %d MiB = %.2f x 64 MiB" % (status_kib("VmHWM") >> 10, status_kib("VmHWM") * 1024.0 / (64 << 20)))
 PY
   restore_rmem
-  sleep 1
-  local peak
-  peak=$(awk '/VmHWM/ {print $2}' "/proc/$zpid/status")
-  echo "peak resident memory: $((peak / 1024)) MiB = $(python3 -c "print('%.2f' % ($peak * 1024 / (64 << 20)))") x 64 MiB"
   stop_all
 }
 

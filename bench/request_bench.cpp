@@ -5,6 +5,8 @@
 //   request_bench --benchmark_filter=Browser   (the usual Google Benchmark flags)
 //   request_bench --benchmark_filter=Lists     one long list header per row, the
 //                                              time and peak heap per input byte
+//   request_bench --benchmark_filter=64MiB     the bodies beside malloc+memcpy
+//   bench/compare.sh <commit> [filter]         an earlier commit beside this tree
 //
 // Peers: Debian's http_parser (loaded with dlopen, so no link dependency) and
 // Boost.Beast's request_parser (header-only). Each is skipped when absent.
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -184,6 +187,11 @@ struct HttpParserLib {
     settingsInit = reinterpret_cast<decltype(settingsInit)>(dlsym(lib, "http_parser_settings_init"));
     execute = reinterpret_cast<decltype(execute)>(dlsym(lib, "http_parser_execute"));
     loaded = init && settingsInit && execute;
+    // Its header block is limited to 80 KiB unless raised, as a request of
+    // many header lines needs.
+    using SetMaxHeaderSize = void (*)(std::uint32_t);
+    if (auto setMax = reinterpret_cast<SetMaxHeaderSize>(dlsym(lib, "http_parser_set_max_header_size")))
+      setMax(std::numeric_limits<std::uint32_t>::max());
   }
 };
 const HttpParserLib& httpParserLib() {
@@ -296,14 +304,75 @@ void BM_ChunkedBody64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_ChunkedBody64MiB)->Unit(benchmark::kMillisecond);
 
-void BM_ExtensionHeaderLines(benchmark::State& state) {
-  const std::string text = manyHeadersRequest(static_cast<int>(state.range(0)));
-  runOurs(state, text);
-  state.counters["ns/line"] = benchmark::Counter(static_cast<double>(state.range(0)),
+// What a body costs at the least: a fresh block of 64 MiB and a copy of the
+// received text into it, then the block let go. The body rows are read
+// against it (the ratio table, bench/compare.sh).
+void BM_MallocMemcpy64MiB(benchmark::State& state) {
+  static const std::string text = plainBodyRequest(64u << 20);
+  for (auto _ : state) {
+    void* block = std::malloc(text.size());
+    if (!block) {
+      state.SkipWithError("out of memory");
+      return;
+    }
+    std::memcpy(block, text.data(), text.size());
+    benchmark::DoNotOptimize(block);
+    benchmark::ClobberMemory();
+    std::free(block);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_MallocMemcpy64MiB)->Unit(benchmark::kMillisecond);
+
+// The positions of a 64 MiB text of a few lines: the time to annotate it
+// (the copy is made outside the timed region) and the heap that its line
+// index holds.
+void BM_LineIndex64MiB(benchmark::State& state) {
+  static const std::string text = plainBodyRequest(64u << 20);
+  long long indexBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string copy = text;
+    const long long before = zubrell::bench::liveBytes.load();
+    state.ResumeTiming();
+    auto annotated = zubrell::parser::annotateText(std::move(copy));
+    benchmark::DoNotOptimize(annotated);
+    state.PauseTiming();
+    indexBytes = zubrell::bench::liveBytes.load() - before;
+    state.ResumeTiming();
+  }
+  state.counters["index_MiB"] = benchmark::Counter(static_cast<double>(indexBytes) / (1 << 20));
+}
+BENCHMARK(BM_LineIndex64MiB)->Unit(benchmark::kMillisecond);
+
+// Requests of many extension header lines, ours and the peers', with the time
+// per line.
+const int headerLineCounts[] = {1000, 10000, 100000};
+
+void setNsPerLine(benchmark::State& state, int lines) {
+  state.counters["ns/line"] = benchmark::Counter(static_cast<double>(lines),
                                                  benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ExtensionHeaderLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+std::string headerLinesName(const char* parser, int lines) {
+  // Ours keeps the name it has always had, so that earlier builds compare.
+  if (std::strcmp(parser, "Zubrell") == 0) return "BM_ExtensionHeaderLines/" + std::to_string(lines);
+  return std::string(parser) + "/ExtensionHeaderLines/" + std::to_string(lines);
+}
+
+void registerHeaderLines() {
+  using Run = void (*)(benchmark::State&, const std::string&);
+  const std::pair<const char*, Run> parsers[] = {{"Zubrell", runOurs}, {"HttpParser", runHttpParser}, {"Beast", runBeast}};
+  for (const auto& [name, run] : parsers)
+    for (const int lines : headerLineCounts)
+      benchmark::RegisterBenchmark(headerLinesName(name, lines).c_str(),
+                                   [run = run, lines](benchmark::State& s) {
+                                     run(s, manyHeadersRequest(lines));
+                                     setNsPerLine(s, lines);
+                                   })
+          ->Unit(benchmark::kMicrosecond);
+}
 
 // Time and peak heap per input byte of a request with one long list header.
 // The peak is taken over one parse before the timed runs: the heap in use at
@@ -352,23 +421,59 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
   }
   void printRatios() const {
-    std::printf("\nns per request and our time divided by the peer's:\n");
+    std::printf("\nns per request (or per line) and our time divided by the peer's:\n");
     for (const auto& e : corpus) {
-      const double ours = find(std::string("Zubrell/") + e.name);
-      const double hp = find(std::string("HttpParser/") + e.name);
-      const double beast = find(std::string("Beast/") + e.name);
-      std::printf("  %-14s zubrell %9.0f ns", e.name, ours);
-      if (hp > 0) std::printf(" | http_parser %7.0f ns (x%.1f)", hp, ours / hp);
-      else std::printf(" | http_parser skipped");
-      if (beast > 0) std::printf(" | beast %7.0f ns (x%.1f)", beast, ours / beast);
-      else std::printf(" | beast skipped");
+      if (find(std::string("Zubrell/") + e.name) <= 0) continue;
+      std::printf("  %-14s", e.name);
+      printBeside(std::string("Zubrell/") + e.name, std::string("HttpParser/") + e.name,
+                  std::string("Beast/") + e.name, 1);
       std::printf("\n");
     }
-    const double l3 = find("BM_ExtensionHeaderLines/1000"), l4 = find("BM_ExtensionHeaderLines/10000"),
-                 l5 = find("BM_ExtensionHeaderLines/100000");
-    if (l3 > 0 && l4 > 0 && l5 > 0)
-      std::printf("  header lines: x%.1f from 1,000 to 10,000, x%.1f from 10,000 to 100,000\n", l4 / l3, l5 / l4);
+    printHeaderLines();
+    printBodies();
     printLists();
+  }
+
+  // ns per line at each count, ours beside the peers', and the growth of
+  // ours per line from one count to the next (x1.00: flat).
+  void printHeaderLines() const {
+    bool any = false;
+    double previous = -1;
+    for (const int lines : headerLineCounts) {
+      const double ours = find(headerLinesName("Zubrell", lines));
+      if (ours <= 0) continue;
+      if (!any) std::printf("\nextension header lines, ns per line (per line against the count before):\n");
+      any = true;
+      std::printf("  %7d lines  ", lines);
+      printBeside(headerLinesName("Zubrell", lines), headerLinesName("HttpParser", lines),
+                  headerLinesName("Beast", lines), lines);
+      const double perLine = ours / lines;
+      if (previous > 0) std::printf(" | ours x%.2f", perLine / previous);
+      std::printf("\n");
+      previous = perLine;
+    }
+  }
+
+  // Each 64 MiB body against a malloc+memcpy of 64 MiB in the same run.
+  void printBodies() const {
+    const double copy = find("BM_MallocMemcpy64MiB");
+    if (copy <= 0) return;
+    std::printf("\n64 MiB bodies against malloc+memcpy of 64 MiB (%.1f ms):\n", copy / 1e6);
+    for (const char* name : {"BM_PlainBody64MiB", "BM_ChunkedBody64MiB"}) {
+      const double t = find(name);
+      if (t > 0) std::printf("  %-20s %7.1f ms  x%.2f\n", name, t / 1e6, t / copy);
+    }
+  }
+
+  // Our time per unit (a request, or a line of `units`) beside the peers'.
+  void printBeside(const std::string& oursName, const std::string& hpName, const std::string& beastName,
+                   double units) const {
+    const double ours = find(oursName), hp = find(hpName), beast = find(beastName);
+    std::printf(" zubrell %9.1f ns", ours / units);
+    if (hp > 0) std::printf(" | http_parser %7.1f ns (x%.1f)", hp / units, ours / hp);
+    else std::printf(" | http_parser skipped");
+    if (beast > 0) std::printf(" | beast %7.1f ns (x%.1f)", beast / units, ours / beast);
+    else std::printf(" | beast skipped");
   }
 
   // Per list header: ns and peak heap bytes per input byte at each size,
@@ -453,6 +558,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--memory") == 0) return measureMemory();
   registerCorpus();
+  registerHeaderLines();
   registerLists();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -13,6 +13,7 @@
 #include <gmp.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -144,11 +145,22 @@ long residentPeakKiB() {
   return u.ru_maxrss;
 }
 
+long residentNowKiB() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 // What a connection thread holds while it answers one POST: the received
-// text, its parse, and then the answer steps; the peak after each step.
+// text, its parse, and then the answer steps; the peak after each step, and
+// what is still held once the wire text stands, as while it is sent.
 int memory(std::size_t mib) {
   const std::size_t size = mib << 20;
   const long start = residentPeakKiB();
+  const long startNow = residentNowKiB();
   const auto line = [&](const char* step) {
     const long peak = residentPeakKiB();
     std::printf("%-28s peak %7ld MiB  = %.2f x the body\n", step, peak / 1024,
@@ -159,11 +171,12 @@ int memory(std::size_t mib) {
   ReceivedRequests received = parseReceived(text);
   line("parsed");
   const PeerAddress peer = loopbackPeer();
-  const Response toSend = responseFor(peer, std::move(received.requests.front()), text, respond);
-  line("response, close rule");
-  const std::string wire = wireText(toSend);
-  line("wire text");
-  std::printf("wire text: %zu bytes\n", wire.size());
+  const Answer answer = answerFor(peer, std::move(received.requests.front()), text, false, respond);
+  line("page, response, wire text");
+  const long held = residentNowKiB() - startNow;
+  std::printf("wire text: %zu bytes; held beside it at the send: %ld MiB = %.2f x the wire text\n",
+              answer.wire.size(), held / 1024,
+              static_cast<double>(held) * 1024.0 / static_cast<double>(answer.wire.size()));
   return 0;
 }
 

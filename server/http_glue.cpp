@@ -14,10 +14,20 @@ ReceivedRequests parseReceived(std::string text) {
   if (parse.result.parsed()) {
     r.parsed = true;
     r.requests = std::move(parse.result.asParsed().tree);
+    r.textFollows = !parse.result.asParsed().remaining.empty();
   } else {
     r.badRequest = std::move(parse.badRequest);
   }
   return r;
+}
+
+bool announcedBodyReceived(const Request& request) {
+  const auto* plain = request.body ? std::get_if<http::EntityBody>(&*request.body) : nullptr;
+  if (!plain) return true;
+  const mpz_class received(static_cast<unsigned long>(plain->data.size()));
+  for (const http::Header& h : request.headers)
+    if (const auto* length = std::get_if<http::ContentLength>(&h); length && length->length != received) return false;
+  return true;
 }
 
 bool saysClose(const Request& request) { return http::fold::fold(http::algebra::closeAlg(), request); }

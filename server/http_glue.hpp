@@ -17,11 +17,19 @@ using Response = http::Response;
 struct ReceivedRequests {
   bool parsed = false;
   std::vector<Request> requests;  // one or more, in text order, when parsed
+  bool textFollows = false;       // when parsed: text after the last request that parsed
   std::string badRequest;         // the whole "Bad request: ... at ..." line otherwise
 };
 
 // The text annotated from line 1, column 1 and read as one or more requests.
 ReceivedRequests parseReceived(std::string text);
+
+// Whether the request holds all the body its headers announce: a plain
+// body is the rest of the text whatever its Content-Length says, so a
+// Content-Length other than the body's length means that the body was cut
+// short (more is on its way) or that text follows the body. A chunked body
+// that parsed is whole.
+bool announcedBodyReceived(const Request& request);
 
 // Whether some Connection header lists "close": the fold with closeAlg.
 bool saysClose(const Request& request);

@@ -161,24 +161,43 @@ Response responseFor(const PeerAddress& peer, Request request, const std::string
   return responseToSend(served, respond(peer, served, text));
 }
 
-bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
-                  const RespondFn& respond) {
+namespace {
+
+// Empties a text and gives its memory back.
+void letGo(std::string& text) { std::string().swap(text); }
+
+}  // namespace
+
+Answer answerFor(const PeerAddress& peer, Request request, std::string& text, bool requestsFollow,
+                 const RespondFn& respond) {
+  Answer answer;
+  const Response toSend = responseFor(peer, std::move(request), text, respond);
+  answer.closes = saysClose(toSend);
+  if (answer.closes || !requestsFollow) letGo(text);
+  answer.wire = wireText(toSend);
+  return answer;
+}
+
+bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request,
+                  RequestPlace place, const RespondFn& respond) {
   msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
   msg(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");
-  const Response toSend = responseFor(peer, std::move(request), text, respond);
+  bool peerMaySend = place.textFollows || !announcedBodyReceived(request);
+  Answer answer = answerFor(peer, std::move(request), text, place.requestsFollow, respond);
   msg(MsgKind::Info, "Sending response... ");
-  sendAll(connection.fd(), wireText(toSend));
+  if (sendAll(connection.fd(), answer.wire)) peerMaySend = true;
+  letGo(answer.wire);
   msg(MsgKind::Info, "Response sent");
-  if (!saysClose(toSend)) return false;
-  closeAfterAnswer(connection);
+  if (!answer.closes) return false;
+  closeAfterAnswer(connection, peerMaySend);
   msg(MsgKind::Info, "Connection closed.");
   return true;
 }
 
 void handleConnection(Socket connection, PeerAddress peer, const RespondFn& respond) {
   try {
-    const std::string text = recvAll(connection.fd());
+    std::string text = recvAll(connection.fd());
     ReceivedRequests received = parseReceived(text);
     if (!received.parsed) {
       msg(MsgKind::Error, received.badRequest);
@@ -186,8 +205,12 @@ void handleConnection(Socket connection, PeerAddress peer, const RespondFn& resp
       msg(MsgKind::Info, "Connection closed.");
       return;
     }
-    for (Request& request : received.requests)
-      if (serveRequest(connection, peer, text, std::move(request), respond)) break;
+    const std::size_t count = received.requests.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool last = i + 1 == count;
+      const RequestPlace place{!last, !last || received.textFollows};
+      if (serveRequest(connection, peer, text, std::move(received.requests[i]), place, respond)) break;
+    }
   } catch (const std::exception& e) {
     // The socket goes first: a thread that waits on a stalled standard
     // error must not hold a descriptor the accept loop needs.

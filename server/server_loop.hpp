@@ -39,9 +39,33 @@ void handleConnection(Socket connection, PeerAddress peer, const RespondFn& resp
 // stands, so its body is not held beside the page and the wire text.
 Response responseFor(const PeerAddress& peer, Request request, const std::string& text, const RespondFn& respond);
 
+// One request's answer as it goes on the wire.
+struct Answer {
+  std::string wire;     // the wire text of the response to send
+  bool closes = false;  // whether that response says close
+};
+
+// responseFor and the wire text of its response, each step letting go of
+// what the next no longer needs: the request once the response stands; the
+// received text then too (left empty), unless a later request of it may
+// still be served (`requestsFollow`, and the response does not close); the
+// response once its wire text stands. So while the answer is sent, only
+// its wire text is held.
+Answer answerFor(const PeerAddress& peer, Request request, std::string& text, bool requestsFollow,
+                 const RespondFn& respond);
+
+// Where a request stands in the received text.
+struct RequestPlace {
+  bool requestsFollow = false;  // later requests of the text parsed too
+  bool textFollows = false;     // any text follows it, parsed or not
+};
+
 // The exchange for one parsed request; whether the connection is now closed.
-// The request is taken over (responseFor).
-bool serveRequest(Socket& connection, const PeerAddress& peer, const std::string& text, Request request,
-                  const RespondFn& respond);
+// The request is taken over, and the text let go of, as in answerFor. The
+// close lingers only when the client may still be sending: the request's
+// body is not all here, text follows it, input came during the send, or
+// input waits after it (closeAfterAnswer).
+bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request,
+                  RequestPlace place, const RespondFn& respond);
 
 }  // namespace zubrell::server

@@ -114,8 +114,10 @@ Discarded discardSome(int socket) {
   }
 }
 
-// Waits until the socket can take more, throwing away input meanwhile.
-void waitWritable(int socket, bool& inputOpen) {
+// Waits until the socket can take more, throwing away input meanwhile;
+// whether there was any.
+bool waitWritable(int socket, bool& inputOpen) {
+  bool discarded = false;
   for (;;) {
     pollfd p{socket, static_cast<short>(POLLOUT | (inputOpen ? POLLIN : 0)), 0};
     const int n = ::poll(&p, 1, -1);
@@ -123,15 +125,20 @@ void waitWritable(int socket, bool& inputOpen) {
       if (errno == EINTR) continue;
       throw IoError(systemErrorText("poll"));
     }
-    if (p.revents & (POLLOUT | POLLERR | POLLHUP)) return;
-    if (p.revents & POLLIN) inputOpen = discardSome(socket) != Discarded::End;
+    if (p.revents & (POLLOUT | POLLERR | POLLHUP)) return discarded;
+    if (p.revents & POLLIN) {
+      const Discarded d = discardSome(socket);
+      discarded = discarded || d == Discarded::Some;
+      inputOpen = d != Discarded::End;
+    }
   }
 }
 
 }  // namespace
 
-void sendAll(int socket, const std::string& text) {
+bool sendAll(int socket, const std::string& text) {
   bool inputOpen = true;
+  bool discarded = false;
   std::size_t at = 0;
   do {
     const std::size_t piece = std::min(maxReadSize, text.size() - at);
@@ -141,7 +148,7 @@ void sendAll(int socket, const std::string& text) {
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-          waitWritable(socket, inputOpen);
+          if (waitWritable(socket, inputOpen)) discarded = true;
           continue;
         }
         throw IoError(systemErrorText("send"));
@@ -151,22 +158,42 @@ void sendAll(int socket, const std::string& text) {
     at += piece;
     if (piece < maxReadSize) break;
   } while (true);
+  return discarded;
 }
 
-void closeAfterAnswer(Socket& connection) {
-  const int socket = connection.fd();
-  if (::shutdown(socket, SHUT_WR) == 0) {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(lingerTotalMillis);
-    // A read comes first: a client that has read its answer has often
-    // closed already, and then there is nothing to wait for.
-    for (Discarded d; (d = discardSome(socket)) != Discarded::End;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (left <= 0) break;
-      if (d == Discarded::Some) continue;
-      if (!waitReadable(socket, static_cast<int>(std::min<long long>(left, lingerIdleMillis)))) break;
-    }
+namespace {
+
+// Whether input waits on the socket now. An end of the stream or an error
+// is no input: nothing the peer sends can follow it.
+bool inputWaiting(int socket) {
+  char c;
+  for (;;) {
+    const ssize_t n = ::recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
   }
+}
+
+// Shuts down the sending side and throws away what still comes, within the
+// bounds of lingerIdleMillis and lingerTotalMillis.
+void linger(int socket) {
+  if (::shutdown(socket, SHUT_WR) != 0) return;
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(lingerTotalMillis);
+  // A read comes first: a client that has read its answer has often
+  // closed already, and then there is nothing to wait for.
+  for (Discarded d; (d = discardSome(socket)) != Discarded::End;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    if (d == Discarded::Some) continue;
+    if (!waitReadable(socket, static_cast<int>(std::min<long long>(left, lingerIdleMillis)))) break;
+  }
+}
+
+}  // namespace
+
+void closeAfterAnswer(Socket& connection, bool peerMaySend) {
+  if (peerMaySend || inputWaiting(connection.fd())) linger(connection.fd());
   connection.reset();
 }
 

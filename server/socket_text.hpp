@@ -61,19 +61,22 @@ std::string recvAll(int socket);
 // The text received is complete before anything is sent, so whatever the
 // peer still sends is read and thrown away while a piece waits for room:
 // a peer that sends more than the buffers hold before it reads can never
-// leave both ends waiting on each other.
-void sendAll(int socket, const std::string& text);
+// leave both ends waiting on each other. Gives whether any input was thrown
+// away so.
+bool sendAll(int socket, const std::string& text);
 
 // The close after an answer. Closing with unread input resets the
 // connection, and the peer may then lose the answer it has not read yet.
-// So the sending side is shut down first, and what the peer still sends is
-// read and thrown away until its end of the stream, lingerIdleMillis without
-// data, or lingerTotalMillis in all, whichever comes first; then the socket
-// is closed. A reset on the way only ends the wait; a failing poll is an
-// IoError, as in recvAll.
+// So when the peer may still be sending (the caller says so, or input waits
+// on the socket now), the sending side is shut down first, and what the
+// peer still sends is read and thrown away until its end of the stream,
+// lingerIdleMillis without data, or lingerTotalMillis in all, whichever
+// comes first; then the socket is closed. Otherwise it is closed at once.
+// A reset on the way only ends the wait; a failing poll is an IoError, as
+// in recvAll.
 inline constexpr int lingerIdleMillis = 2000;
 inline constexpr int lingerTotalMillis = 10000;
-void closeAfterAnswer(Socket& connection);
+void closeAfterAnswer(Socket& connection, bool peerMaySend);
 
 // "what: the system's error text" for the current errno.
 std::string systemErrorText(const char* what);

@@ -7,6 +7,7 @@
 // every stream and result taken from it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zubrell::parser {
@@ -76,20 +78,54 @@ inline Position positionInLine(Position start, std::size_t line, std::size_t off
   return {clamp(start.line, line), clamp(1, offset)};
 }
 
+// The start of every line of a text, and for every block of 1024
+// characters the line it starts in, in entries of type Index (wide enough
+// for the text's size). The blocks keep the index of a text of long lines
+// (a large body) at a 256th of its size; a character's line is searched for
+// among the lines of its block only.
+template <class Index>
+struct LineTable {
+  static constexpr unsigned kBlockBits = 10;
+  std::vector<Index> lineStarts;  // index of the first character of each line
+  std::vector<Index> blockLine;   // line of the character at index k << kBlockBits
+
+  void build(std::string_view text);
+  // The line of character i of the text and its offset in that line, both
+  // from 0.
+  std::pair<std::size_t, std::size_t> find(std::size_t i) const {
+    const std::size_t block = i >> kBlockBits;
+    std::size_t line = blockLine[block];
+    // Most characters lie in the line their block starts in.
+    if (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) line = lineAfter(block, line, i);
+    return {line, i - lineStarts[line]};
+  }
+
+ private:
+  // The line of character i, which lies after line `line`, the one its
+  // block starts in (kept out of line, so that the common case stays small).
+  std::size_t lineAfter(std::size_t block, std::size_t line, std::size_t i) const;
+
+  std::size_t textSize = 0;
+};
+
 // Positions of a character text annotated with advancePosition, without a
-// stored position per character: the start of every line, and for every
-// block of 64 characters the line it starts in. Indices are as wide as the
-// text's size, so any text the process holds is indexed.
+// stored position per character. The entries are 32 bits wide for a text
+// under 4 GiB, and 64 bits for a larger one, chosen once when it is built,
+// so that only a text that needs them pays for the wide ones.
 struct LineIndex {
   Position start;
-  std::vector<std::size_t> lineStarts;  // index of the first character of each line
-  std::vector<std::size_t> blockLine;   // line of the character at index 64*k
+  bool wide = false;
+  LineTable<std::uint32_t> narrowTable;  // used unless wide
+  LineTable<std::uint64_t> wideTable;    // used when wide
 
-  void build(std::string_view text, Position startAt);
+  void build(std::string_view text, Position startAt) {
+    build(text, startAt, text.size() > std::numeric_limits<std::uint32_t>::max());
+  }
+  // wideEntries: 64-bit entries, which a text of 4 GiB or more needs.
+  void build(std::string_view text, Position startAt, bool wideEntries);
   Position at(std::size_t i) const {
-    std::size_t line = blockLine[i >> 6];
-    while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) ++line;
-    return positionInLine(start, line, i - lineStarts[line]);
+    const auto [line, offset] = wide ? wideTable.find(i) : narrowTable.find(i);
+    return positionInLine(start, line, offset);
   }
 };
 

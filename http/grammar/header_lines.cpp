@@ -129,12 +129,18 @@ const Chain& responseSideChain() {
   return chain;
 }
 
-// The number of header lines that start in the first `window` characters of
-// s. Every header line begins a line (after the blanks that the line end
-// before it may leave) with its name and a colon. A line that begins with SP
-// or HT otherwise continues a folded value; any other line ends the count.
-std::size_t headerLinesWithin(const CharStream& s, std::size_t window) {
-  const auto v = s.view(window);
+// The number of header lines of the header block at the start of s, counted
+// once to size the request's header list, so that the list is allocated
+// once at the size it ends with and never regrown (a regrown list of many
+// lines touches fresh pages at every step). Every header line begins a line
+// (after the blanks that the line end before it may leave) with its name and
+// a colon; a line that begins with SP or HT otherwise continues a folded
+// value. The count stops at the first other line, where the header lines of
+// the block end (the empty line before the body, at the latest): it never
+// reaches into the body or the texts after the request, and in a request
+// that parses it counts no line that the list does not read.
+std::size_t headerLinesAhead(const CharStream& s) {
+  const auto v = s.view();
   const detail::ScanText t{v};
   const std::size_t n = v.size();
   std::size_t count = 0;
@@ -152,18 +158,6 @@ std::size_t headerLinesWithin(const CharStream& s, std::size_t window) {
     i = static_cast<std::size_t>(static_cast<const char*>(lf) - v.data()) + 1;
   }
   return count;
-}
-
-// Room in the full header list hs for the lines ahead of s, read characters
-// of header lines read so far. The look ahead reaches no further than the
-// text already read (or the first 4096 characters), so neither its work
-// nor the room it adds outgrows the part of the text the list has read,
-// wherever the list ends. The room at least doubles, so the list is moved
-// a logarithmic number of times; none is added where no line follows.
-void growHeaderList(std::vector<Header>& hs, const CharStream& s, std::size_t read) {
-  constexpr std::size_t kFirstWindow = 4096;
-  const std::size_t ahead = headerLinesWithin(s, std::max(read, kFirstWindow));
-  if (ahead > 0) hs.reserve(hs.size() + std::max(ahead, hs.size()));
 }
 
 // general, else request, else entity: the header of a request line.
@@ -345,13 +339,12 @@ namespace detail {
 HeaderLines readRequestHeaderLines(CharStream lines) {
   HeaderLines out;
   std::vector<Header>& hs = out.headers;
-  const std::size_t headersStart = lines.offset();
+  hs.reserve(headerLinesAhead(lines));
   parser::detail::FastPassScope quiet;
   // headerLine as the chains dispatch it: the production named before the
   // colon, else the extension header (read in place into the list), then
   // the line end.
   for (;;) {
-    if (hs.size() == hs.capacity()) growHeaderList(hs, lines, lines.offset() - headersStart);
     const auto v = lines.view();
     if (const auto* production = requestSideChain().named(v)) {
       auto r = (*production)(lines);

@@ -11,6 +11,7 @@ import fcntl
 import os
 import re
 import resource
+import select
 import shutil
 import signal
 import socket
@@ -129,21 +130,25 @@ def big_plain_body(server):
     big_text(server, head + body)
 
 
+def read_to_end(s):
+    out = b""
+    while True:
+        try:
+            piece = s.recv(65536)
+        except ConnectionResetError:
+            raise Failure("reset after %d bytes of the answer" % len(out))
+        if not piece:
+            return out
+        out += piece
+
+
 def upload_read_whole(port, body_size):
     """One POST sent in a single sendall, then the answer read to its end."""
     body = b"u" * body_size
     data = b"POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % body_size + body
     with socket.create_connection(("127.0.0.1", port), timeout=60) as s:
         s.sendall(data)
-        out = b""
-        while True:
-            try:
-                piece = s.recv(65536)
-            except ConnectionResetError:
-                raise Failure("reset after %d bytes of the answer" % len(out))
-            if not piece:
-                break
-            out += piece
+        out = read_to_end(s)
     check_response(out)  # the whole body, as long as its Content-Length
     return len(out)
 
@@ -154,6 +159,45 @@ def uploads_answered_whole(server):
     for size in (1024 * 1024, 16 * 1024 * 1024):
         lengths = [upload_read_whole(server.port, size) for _ in range(20)]
         print("   %d MiB: 20 of 20 answers whole, %d to %d bytes" % (size >> 20, min(lengths), max(lengths)))
+    still_answers(server)
+
+
+def send_in_pieces(s, head, body, piece=64 * 1024, gap=0.01):
+    """The head on its own, as clients write it, then the body in pieces."""
+    s.sendall(head)
+    for at in range(0, len(body), piece):
+        time.sleep(gap)
+        s.sendall(body[at:at + piece])
+
+
+def uploads_in_pieces_answered_whole(server):
+    # The first short receive ends the text while most of the upload is
+    # still on its way: the close must wait for it instead of resetting.
+    size = 2 * 1024 * 1024
+    head = b"POST /up HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % size
+    lengths = []
+    for _ in range(20):
+        with socket.create_connection(("127.0.0.1", server.port), timeout=60) as s:
+            send_in_pieces(s, head, b"u" * size)
+            out = read_to_end(s)
+        check_response(out)
+        lengths.append(len(out))
+    print("   20 of 20 answers whole, %d to %d bytes" % (min(lengths), max(lengths)))
+    still_answers(server)
+
+
+def cut_chunked_request_after_a_get(server):
+    # A GET and the start of a chunked upload behind it: the GET is answered
+    # while the rest of the upload is still on its way, and the close must
+    # wait for it instead of resetting.
+    chunk = b"%x\r\n%s\r\n" % (60000, b"c" * 60000)
+    head = GET + b"POST /up HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n"
+    for _ in range(20):
+        with socket.create_connection(("127.0.0.1", server.port), timeout=60) as s:
+            send_in_pieces(s, head, chunk * 30 + b"0\r\n\r\n")
+            out = read_to_end(s)
+        check_response(out)
+    print("   20 of 20 answers whole")
     still_answers(server)
 
 
@@ -576,6 +620,12 @@ def out_of_descriptors_reported_once(binary, out_dir):
         resetter = socket.create_connection(("127.0.0.1", port), timeout=30)
         time.sleep(0.2)
         reset(resetter)
+        # The interrupt ends the process at once: the connection thread's
+        # line must be out before it.
+        deadline = time.time() + 20
+        while b"Connection reset by peer" not in err and time.time() < deadline:
+            if select.select([proc.stderr], [], [], 0.1)[0]:
+                err += os.read(proc.stderr.fileno(), 65536)
         proc.send_signal(signal.SIGINT)
         exit_status(proc)
         err += proc.stderr.read()
@@ -691,6 +741,8 @@ CASES = [
     ("an empty connection", empty_connection),
     ("exactly 4096 bytes without shutdown", exact_4096_without_shutdown),
     ("1 MiB and 16 MiB uploads, 20 each, answers read whole", uploads_answered_whole),
+    ("2 MiB uploads in 64 KiB pieces 10 ms apart, 20, answers read whole", uploads_in_pieces_answered_whole),
+    ("a GET, then a chunked upload in pieces, 20, answers read whole", cut_chunked_request_after_a_get),
     ("a client that sends without end", sender_without_end),
     ("a 64 MiB plain body", big_plain_body),
     ("a 1 MiB request target", long_path),

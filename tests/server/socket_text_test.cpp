@@ -3,9 +3,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "server/socket_text.hpp"
@@ -108,6 +110,87 @@ TEST(SendAll, SendsEveryByteAndFailsOnAClosedPeer) {
   sp.b = -1;
   // No SIGPIPE: the failure is an exception of this call only.
   EXPECT_THROW(sendAll(sp.a, data), std::runtime_error);
+}
+
+// A TCP connection on the loopback: the client's end and the server's.
+struct Loopback {
+  int client = -1;
+  Socket server;
+  Loopback() {
+    Socket listener(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener.fd(), reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener.fd(), 1) != 0 ||
+        ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    client = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(client, reinterpret_cast<sockaddr*>(&a), len) == 0)
+      server.reset(::accept(listener.fd(), nullptr, nullptr));
+  }
+  ~Loopback() {
+    if (client >= 0) ::close(client);
+  }
+};
+
+// Reads until the end of the stream; false on an error first.
+bool readsToEnd(int socket) {
+  char buf[256];
+  for (;;) {
+    const ssize_t n = ::recv(socket, buf, sizeof buf, 0);
+    if (n == 0) return true;
+    if (n < 0) return false;
+  }
+}
+
+int pendingError(int socket) {
+  int error = 0;
+  socklen_t len = sizeof error;
+  ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &len);
+  return error;
+}
+
+// The close waits for what the client still sends only when the client may
+// still be sending: what it sends after the close is then read and thrown
+// away, while a socket closed at once answers it with a reset.
+TEST(CloseAfterAnswer, LingersOnlyWhenTheClientMayStillSend) {
+  struct Row {
+    const char* name;
+    bool peerMaySend;   // what the caller knows
+    bool inputWaiting;  // the client sent more before the close
+    bool lingers;
+  };
+  const Row rows[] = {
+      {"nothing pending", false, false, false},
+      {"input waits", false, true, true},
+      {"the caller knows that more is coming", true, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Loopback c;
+    ASSERT_TRUE(c.server.isOpen());
+    if (row.inputWaiting) {
+      ASSERT_EQ(::send(c.client, "more", 4, 0), 4);
+      pollfd p{c.server.fd(), POLLIN, 0};
+      ASSERT_EQ(::poll(&p, 1, 10000), 1);
+    }
+    std::thread closer([&] { closeAfterAnswer(c.server, row.peerMaySend); });
+    EXPECT_TRUE(readsToEnd(c.client));
+    ::send(c.client, "late", 4, MSG_NOSIGNAL);
+    if (row.lingers) {
+      ::shutdown(c.client, SHUT_WR);
+      closer.join();
+      EXPECT_EQ(pendingError(c.client), 0);
+    } else {
+      // Bounded beyond the idle wait of a close that lingers by mistake.
+      pollfd p{c.client, 0, 0};
+      ::poll(&p, 1, 2 * lingerIdleMillis + 1000);
+      const int error = pendingError(c.client);  // EPIPE: a reset after the end of the stream
+      EXPECT_TRUE(error == ECONNRESET || error == EPIPE) << error;
+      closer.join();
+    }
+  }
 }
 
 }  // namespace

@@ -47,6 +47,26 @@ TEST(Annotate, LongTextsKeepLinesAcrossBlocks) {
     ASSERT_EQ(indexed.stream().positionAt(k), stored.stream().positionAt(k)) << k;
 }
 
+// A text of 4 GiB or more is indexed with 64-bit entries; they give the
+// positions the 32-bit ones give, from any start (built here for a small
+// text, which cannot be had of that size).
+TEST(Annotate, WideLineIndexGivesTheSamePositions) {
+  std::string s;
+  for (int i = 0; i < 400; ++i) s += std::string(static_cast<std::size_t>(i * 7 % 130), 'x') + (i % 3 ? "\n" : "\r\n");
+  s += std::string(3000, '\n') + std::string(5000, 'y') + "\n";  // blocks of many lines, and of none
+  for (const Position start : {startPosition, Position{3, 9}}) {
+    detail::LineIndex narrow, wide;
+    narrow.build(s, start);
+    wide.build(s, start, true);
+    ASSERT_FALSE(narrow.wide);
+    auto stored = annotate([](Position p, char c) { return advancePosition(p, c); }, start, s);
+    for (std::size_t k = 0; k < s.size(); ++k) {
+      ASSERT_EQ(narrow.at(k), stored.stream().positionAt(k)) << k;
+      ASSERT_EQ(wide.at(k), stored.stream().positionAt(k)) << k;
+    }
+  }
+}
+
 // Lines and columns stop at the largest 32-bit value rather than wrap: a
 // text may hold more characters than that in one line, or more lines.
 TEST(Annotate, LinesAndColumnsStopAtTheLargest32BitValue) {

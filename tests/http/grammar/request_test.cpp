@@ -363,6 +363,34 @@ TEST(Requests, ManyLinesAndChunks) {
   EXPECT_EQ(std::get<ChunkedBody>(body).chunks.size(), 100000u);
 }
 
+// The header list is allocated once, with room for the lines of its own
+// header block: never regrown, and never sized from the lines of a body or
+// of a request after it, however much they look like header lines.
+TEST(Requests, HeaderListHoldsRoomForItsOwnBlockOnly) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "X-" + std::to_string(i) + ": v\r\n";
+  struct Row {
+    std::string text;
+    std::size_t headers;   // of the first request
+    std::size_t capacity;  // of its list
+  } rows[] = {
+      {"GET / HTTP/1.1\r\n" + lines + "\r\n", 3000, 3000},
+      {"POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\n" + lines, 1, 1},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n" + lines + "\r\n", 1, 1},
+      {"GET / HTTP/1.1\r\nA: b\r\n\r\nGET / HTTP/1.1\r\n" + lines + "\r\n", 1, 1},
+      // A folded line that looks like a header line is one of the block's
+      // lines: room for two, one header.
+      {"GET / HTTP/1.1\r\nA: b\r\n c: d\r\n\r\n", 1, 2},
+  };
+  for (const auto& row : rows) {
+    const auto parse = parseRequests(row.text);
+    ASSERT_TRUE(parse.result.parsed()) << parse.badRequest;
+    const auto& headers = parse.result.asParsed().tree.front().headers;
+    EXPECT_EQ(headers.size(), row.headers) << row.text.substr(0, 60);
+    EXPECT_EQ(headers.capacity(), row.capacity) << row.text.substr(0, 60);
+  }
+}
+
 TEST(Responses, StatusLines) {
   checkRows({
       {with(statusLine()), "HTTP/1.1 404 Not Found\r\n",
