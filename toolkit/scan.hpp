@@ -58,21 +58,39 @@ struct Scanner {
   std::size_t indexOf(const TokenStream<char>& rest) const { return rest.offset() - stream.offset(); }
 };
 
-// The rule that scan stands in for in the fast pass: scan first, and
-// definition wherever the scan declines; always definition when errors are
-// wanted.
+namespace detail {
+// scan first, else fallback, in the fast pass; always definition when
+// errors are wanted.
 template <class V, class Scan>
-Parser<char, V> scannedOr(const Parser<char, V>& definition, Scan scan) {
-  return Parser<char, V>::make([definition, scan](const TokenStream<char>& s) {
+Parser<char, V> scanned(Parser<char, V> definition, Scan scan, Parser<char, V> fallback) {
+  return Parser<char, V>::make([definition, scan, fallback](const TokenStream<char>& s) {
     if (errorsWanted()) return definition(s);
     Scanner sc(s);
     // The value is built where the result holds it, never moved there.
     ParseResult<char, V> result(std::in_place_index<0>);
     auto& ok = result.asParsed();
-    if (!scan(sc, ok.tree)) return definition(s);
+    if (!scan(sc, ok.tree)) return fallback(s);
     ok.remaining = s.drop(sc.consumed());
     return result;
   });
+}
+}  // namespace detail
+
+// The rule that scan stands in for in the fast pass: scan first, and
+// definition wherever the scan declines; always definition when errors are
+// wanted.
+template <class V, class Scan>
+Parser<char, V> scannedOr(const Parser<char, V>& definition, Scan scan) {
+  return detail::scanned(definition, std::move(scan), definition);
+}
+
+// The same for a definition that is a choice (or an orElse chain) and a
+// scan that declines only where every alternative fails: where the scan
+// declines in the fast pass, only the first alternative runs, as the
+// choice's failure without error trees is that of its first alternative.
+template <class V, class Scan>
+Parser<char, V> scannedOr(const Parser<char, V>& choice, Scan scan, const Parser<char, V>& firstAlternative) {
+  return detail::scanned(choice, std::move(scan), firstAlternative);
 }
 
 // The same rule at index i of a scan in progress, for a scan that reads it

@@ -158,14 +158,6 @@ inline std::size_t numberEnd(const Scanner& t, std::size_t i) { return lwsEnd(t,
 // The stream after the optional lws at its start (lwsEnd).
 inline CharStream skipLws(const CharStream& s) { return s.drop(lwsEnd(s.view(), 0)); }
 
-// The text of a stream read by index, for the header lines until they read
-// with the scanner too.
-struct ScanText {
-  std::string_view v;
-  std::size_t tokenEnd(std::size_t i) const { return detail::tokenEnd(v, i); }
-  std::size_t lwsEnd(std::size_t i) const { return detail::lwsEnd(v, i); }
-};
-
 }  // namespace detail
 
 // p; skip an optional lws; then the parser f gives for p's value. p's failure

@@ -75,6 +75,11 @@ const CharParser<Header>& extensionHeader();
 // The visible characters of a field; a run of white space shrinks to its
 // first SP or HT, a folded line break with its indentation becomes one SP.
 const CharParser<std::string>& fieldValue();
+namespace detail {
+// The combinator definition of fieldValue, which in the fast pass reads the
+// text directly: charMany over the pieces, joined (LWS mapping).
+const CharParser<std::string>& fieldValueDefinition();
+}  // namespace detail
 
 // --- bodies --------------------------------------------------------------------
 

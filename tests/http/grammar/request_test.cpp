@@ -262,6 +262,13 @@ TEST(ExtensionHeader, NamesAndFieldValues) {
   });
 }
 
+// The field value's scan against its definition.
+TEST(ExtensionHeader, ScansAgreeWithTheirDefinitions) {
+  testing::forAllTexts({"a", " ", "\t", "\r\n", "\r\n ", "\r", "\x01", "\xe9", ":"}, 5, [](const std::string& in) {
+    testing::expectSameAsDefinition(fieldValue(), detail::fieldValueDefinition(), in);
+  });
+}
+
 TEST(Bodies, ChunkSizesWrapAt32Bits) {
   checkRows({
       {with(chunkSize()), "1", "1 | \"\""},
