@@ -179,12 +179,6 @@ class FastPassScope {
   bool saved_;
 };
 
-namespace detail {
-// The former names, for the callers not yet moved to the ones above.
-using parser::FastPassScope;
-using parser::passFailure;
-}  // namespace detail
-
 // Applies the parser to the stream. A fast pass runs without error trees;
 // when it fails, a second run of the same (pure) parser builds the tree.
 template <class T, class V>
