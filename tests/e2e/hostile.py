@@ -604,7 +604,8 @@ def out_of_descriptors_reported_once(binary, out_dir):
     # connection thread still has its own line.
     if sanitized(binary):
         raise Skip("needs a build without sanitizers")
-    with open(os.path.join(out_dir, "shortage.log"), "wb") as log:
+    log_path = os.path.join(out_dir, "shortage.log")
+    with open(log_path, "wb") as log:
         proc, port = own_server(binary, log, subprocess.PIPE, preexec_fn=limit_descriptors(64))
     err = b""
     try:
@@ -617,7 +618,11 @@ def out_of_descriptors_reported_once(binary, out_dir):
         for s in held:
             s.close()
         answered_after_shortage(port)
+        # Reset only once accepted: a reset that meets the connection still
+        # in the backlog (the shortage may come back for a moment) reports
+        # nothing.
         resetter = socket.create_connection(("127.0.0.1", port), timeout=30)
+        wait_in_file(log_path, accepted_line(resetter))
         time.sleep(0.2)
         reset(resetter)
         # The interrupt ends the process at once: the connection thread's
