@@ -17,15 +17,14 @@ namespace detail {
 
 template <class Index>
 void LineTable<Index>::build(std::string_view text) {
-  textSize = text.size();
   // Room for a line per 32 characters up front: a request text of a few
   // lines then fills its index without regrowing it.
   lineStarts.clear();
   lineStarts.reserve(std::min<std::size_t>(text.size() / 32 + 2, 4096));
   lineStarts.push_back(0);
-  blockLine.assign((text.size() >> kBlockBits) + 1, 0);
-  // Line feeds are found with memchr; each block records the line it starts
-  // in.
+  blockLine.assign(text.size() / 64 + 1, 0);
+  // Line feeds are found with memchr; each block of 64 characters records
+  // the line it starts in.
   const char* const base = text.data();
   const std::size_t n = text.size();
   std::size_t block = 0;
@@ -35,21 +34,11 @@ void LineTable<Index>::build(std::string_view text) {
     const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : n;
     // Blocks that start at or before the line feed lie in the current line.
     const auto line = static_cast<Index>(lineStarts.size() - 1);
-    for (; (block << kBlockBits) <= at && (block << kBlockBits) < n; ++block) blockLine[block] = line;
+    for (; block * 64 <= at && block * 64 < n; ++block) blockLine[block] = line;
     if (!hit) break;
     lineStarts.push_back(static_cast<Index>(at + 1));
     from = at + 1;
   }
-}
-
-template <class Index>
-std::size_t LineTable<Index>::lineAfter(std::size_t block, std::size_t line, std::size_t i) const {
-  // Up to the line of the next block's first character, where the text goes
-  // on that far, else up to the last line.
-  const std::size_t last = ((block + 1) << kBlockBits) < textSize ? blockLine[block + 1] : lineStarts.size() - 1;
-  const auto after = std::upper_bound(lineStarts.begin() + static_cast<std::ptrdiff_t>(line) + 1,
-                                      lineStarts.begin() + static_cast<std::ptrdiff_t>(last) + 1, i);
-  return static_cast<std::size_t>(after - lineStarts.begin()) - 1;
 }
 
 template struct LineTable<std::uint32_t>;

@@ -7,7 +7,6 @@
 // every stream and result taken from it.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -78,34 +77,21 @@ inline Position positionInLine(Position start, std::size_t line, std::size_t off
   return {clamp(start.line, line), clamp(1, offset)};
 }
 
-// The start of every line of a text, and for every block of 1024
-// characters the line it starts in, in entries of type Index (wide enough
-// for the text's size). The blocks keep the index of a text of long lines
-// (a large body) at a 256th of its size; a character's line is searched for
-// among the lines of its block only.
+// The start of every line of a text, and for every block of 64 characters
+// the line it starts in, in entries of type Index (wide enough for the
+// text's size).
 template <class Index>
 struct LineTable {
-  static constexpr unsigned kBlockBits = 10;
   std::vector<Index> lineStarts;  // index of the first character of each line
-  std::vector<Index> blockLine;   // line of the character at index k << kBlockBits
+  std::vector<Index> blockLine;   // line of the character at index 64*k
 
   void build(std::string_view text);
-  // The line of character i of the text and its offset in that line, both
-  // from 0.
+  // The line of character i and its offset in that line, both from 0.
   std::pair<std::size_t, std::size_t> find(std::size_t i) const {
-    const std::size_t block = i >> kBlockBits;
-    std::size_t line = blockLine[block];
-    // Most characters lie in the line their block starts in.
-    if (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) line = lineAfter(block, line, i);
+    std::size_t line = blockLine[i >> 6];
+    while (line + 1 < lineStarts.size() && lineStarts[line + 1] <= i) ++line;
     return {line, i - lineStarts[line]};
   }
-
- private:
-  // The line of character i, which lies after line `line`, the one its
-  // block starts in (kept out of line, so that the common case stays small).
-  std::size_t lineAfter(std::size_t block, std::size_t line, std::size_t i) const;
-
-  std::size_t textSize = 0;
 };
 
 // Positions of a character text annotated with advancePosition, without a

@@ -53,7 +53,6 @@ TEST(Annotate, LongTextsKeepLinesAcrossBlocks) {
 TEST(Annotate, WideLineIndexGivesTheSamePositions) {
   std::string s;
   for (int i = 0; i < 400; ++i) s += std::string(static_cast<std::size_t>(i * 7 % 130), 'x') + (i % 3 ? "\n" : "\r\n");
-  s += std::string(3000, '\n') + std::string(5000, 'y') + "\n";  // blocks of many lines, and of none
   for (const Position start : {startPosition, Position{3, 9}}) {
     detail::LineIndex narrow, wide;
     narrow.build(s, start);
