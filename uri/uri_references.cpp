@@ -7,11 +7,7 @@ namespace zubrell::uri {
 
 using namespace parser;
 using detail::as;
-using detail::atClass;
-using detail::escape;
-using detail::run;
 using detail::Scanner;
-using detail::skipClass;
 
 namespace {
 
@@ -27,7 +23,7 @@ const CharParser<std::optional<std::string>>& optionalQuery() {
 inline void scanOptionalQuery(Scanner& sc, std::optional<std::string>& q) {
   if (!sc.at('?')) return;
   ++sc.p;
-  run(sc, chars::uric, q.emplace());
+  sc.run(chars::uric, q.emplace());
 }
 
 }  // namespace
@@ -73,11 +69,11 @@ namespace {
 //   opaque_part   = uric_no_slash *uric
 //   uric_no_slash = unreserved | escaped | ";" | "?" | ":" | "@" | "&" | "=" | "+" | "$" | ","
 inline bool scanOpaquePart(Scanner& sc, std::string& out) {
-  if (atClass(sc, chars::opaqueFirst))
+  if (sc.atClass(chars::opaqueFirst))
     out += *sc.p++;
-  else if (!escape(sc, out))
+  else if (!sc.escape(out))
     return false;
-  run(sc, chars::uric, out);
+  sc.run(chars::uric, out);
   return true;
 }
 
@@ -97,9 +93,9 @@ namespace {
 // The scan of schemeRule:
 //   scheme = alpha *( alpha | digit | "+" | "-" | "." )
 inline bool scanScheme(Scanner& sc, std::string& out) {
-  if (!atClass(sc, chars::alpha)) return false;
+  if (!sc.atClass(chars::alpha)) return false;
   const char* start = sc.p++;
-  skipClass(sc, chars::schemeRest);
+  sc.skipClass(chars::schemeRest);
   out.assign(start, sc.p);
   return true;
 }
@@ -131,8 +127,8 @@ inline bool scanAbsoluteUri(Scanner& sc, Uri& u) {
 }  // namespace
 
 const CharParser<Uri>& absoluteUriRule() {
-  static const auto p = parser::scannedOr(detail::combinatorAbsoluteUriRule(),
-                                          [](Scanner& sc, Uri& v) { return scanAbsoluteUri(sc, v); });
+  static const auto p =
+      detail::scanned<Uri>([](Scanner& sc, Uri& v) { return scanAbsoluteUri(sc, v); }, detail::combinatorAbsoluteUriRule());
   return p;
 }
 
@@ -168,8 +164,8 @@ inline bool scanRelativeUri(Scanner& sc, Uri& u) {
 }  // namespace
 
 const CharParser<Uri>& relativeUriRule() {
-  static const auto p = parser::scannedOr(detail::combinatorRelativeUriRule(),
-                                          [](Scanner& sc, Uri& v) { return scanRelativeUri(sc, v); });
+  static const auto p =
+      detail::scanned<Uri>([](Scanner& sc, Uri& v) { return scanRelativeUri(sc, v); }, detail::combinatorRelativeUriRule());
   return p;
 }
 
@@ -202,7 +198,7 @@ inline bool scanReference(Scanner& sc, Reference& r) {
   }
   if (sc.at('#')) {
     ++sc.p;
-    run(sc, chars::uric, r.fragment.emplace());
+    sc.run(chars::uric, r.fragment.emplace());
   }
   return true;
 }
@@ -210,8 +206,8 @@ inline bool scanReference(Scanner& sc, Reference& r) {
 }  // namespace
 
 const CharParser<UriReference>& uriReferenceRule() {
-  static const auto p = parser::scannedOr(detail::combinatorUriReferenceRule(),
-                                          [](Scanner& sc, UriReference& v) { return scanReference(sc, v); });
+  static const auto p = detail::scanned<UriReference>([](Scanner& sc, UriReference& v) { return scanReference(sc, v); },
+                                                      detail::combinatorUriReferenceRule());
   return p;
 }
 
