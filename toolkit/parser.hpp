@@ -159,18 +159,19 @@ using TokenOf = typename P::Token;
 template <class P>
 using ValueOf = typename P::Value;
 
-namespace detail {
-
+// A failure of a step, given as the failure of the rule that ran it: the
+// same leftover, position and error, whatever value the rule would give.
 template <class T, class V, class W>
 ParseResult<T, W> passFailure(ParseResult<T, V>&& r) {
   return ParseResult<T, W>(std::move(r.asFailed()));
 }
 
-// Sets the fast pass for a scope, restoring the previous state.
+// Sets the fast pass (no error trees) for a scope, restoring the previous
+// state: for a run whose failure is only looked at, never shown.
 class FastPassScope {
  public:
-  FastPassScope() : saved_(fastPass) { fastPass = true; }
-  ~FastPassScope() { fastPass = saved_; }
+  FastPassScope() : saved_(detail::fastPass) { detail::fastPass = true; }
+  ~FastPassScope() { detail::fastPass = saved_; }
   FastPassScope(const FastPassScope&) = delete;
   FastPassScope& operator=(const FastPassScope&) = delete;
 
@@ -178,15 +179,13 @@ class FastPassScope {
   bool saved_;
 };
 
-}  // namespace detail
-
 // Applies the parser to the stream. A fast pass runs without error trees;
 // when it fails, a second run of the same (pure) parser builds the tree.
 template <class T, class V>
 ParseResult<T, V> runParser(const Parser<T, V>& p, const TokenStream<T>& s) {
   if (detail::fastPass) return p(s);
   {
-    detail::FastPassScope fast;
+    FastPassScope fast;
     auto r = p(s);
     if (r.parsed()) return r;
   }
@@ -204,7 +203,7 @@ auto bind(Parser<T, V> p, F f) {
   using W = ValueOf<Q>;
   return Parser<T, W>::make([p = std::move(p), f = std::move(f)](const TokenStream<T>& s) {
     auto r = p(s);
-    if (r.failed()) return detail::passFailure<T, V, W>(std::move(r));
+    if (r.failed()) return passFailure<T, V, W>(std::move(r));
     auto& ok = r.asParsed();
     return f(std::move(ok.tree))(ok.remaining);
   });
@@ -215,7 +214,7 @@ template <class T, class V, class W>
 Parser<T, W> then(Parser<T, V> p, Parser<T, W> q) {
   return Parser<T, W>::make([p = std::move(p), q = std::move(q)](const TokenStream<T>& s) {
     auto r = p(s);
-    if (r.failed()) return detail::passFailure<T, V, W>(std::move(r));
+    if (r.failed()) return passFailure<T, V, W>(std::move(r));
     return q(r.asParsed().remaining);
   });
 }
@@ -246,7 +245,7 @@ auto mapValue(Parser<T, V> p, F f) {
   using W = std::decay_t<std::invoke_result_t<F&, V&&>>;
   return Parser<T, W>::make([p = std::move(p), f = std::move(f)](const TokenStream<T>& s) {
     auto r = p(s);
-    if (r.failed()) return detail::passFailure<T, V, W>(std::move(r));
+    if (r.failed()) return passFailure<T, V, W>(std::move(r));
     auto& ok = r.asParsed();
     return ParseResult<T, W>(Parsed<T, W>{ok.remaining, std::nullopt, f(std::move(ok.tree))});
   });
@@ -459,7 +458,7 @@ auto mapWithPosition(Parser<T, V> p, F f) {
   using W = std::decay_t<std::invoke_result_t<F&, const std::optional<Position>&, V&&>>;
   return Parser<T, W>::make([p = std::move(p), f = std::move(f)](const TokenStream<T>& s) {
     auto r = p(s);
-    if (r.failed()) return detail::passFailure<T, V, W>(std::move(r));
+    if (r.failed()) return passFailure<T, V, W>(std::move(r));
     auto& ok = r.asParsed();
     return ParseResult<T, W>(Parsed<T, W>{ok.remaining, ok.matchat, f(ok.matchat, std::move(ok.tree))});
   });
@@ -491,7 +490,7 @@ Parser<T, T> anyExcept(Parser<T, V> p) {
     if (s.empty()) return R(Failed<T>{s, std::nullopt, lazyErr("cannot match nothing")});
     bool matched;
     {
-      detail::FastPassScope quiet;  // only success or failure counts
+      FastPassScope quiet;  // only success or failure counts
       matched = p(s).parsed();
     }
     if (matched) return R(Failed<T>{s.rest(), std::nullopt, lazyErr("unwanted match")});
@@ -509,7 +508,7 @@ Parser<T, V> except(Parser<T, V> p, Parser<T, W> q) {
   return Parser<T, V>::make([p = std::move(p), q = std::move(q)](const TokenStream<T>& s) {
     bool matched;
     {
-      detail::FastPassScope quiet;  // only success or failure counts
+      FastPassScope quiet;  // only success or failure counts
       matched = q(s).parsed();
     }
     if (matched)

@@ -98,7 +98,7 @@ Parser<T, List<V>> consSequence(Parser<T, V> p, Parser<T, List<V>> ps) {
   return Parser<T, List<V>>::make([p = std::move(p), ps = std::move(ps)](const TokenStream<T>& s) {
     using R = ParseResult<T, List<V>>;
     auto r = p(s);
-    if (r.failed()) return detail::passFailure<T, V, List<V>>(std::move(r));
+    if (r.failed()) return passFailure<T, V, List<V>>(std::move(r));
     auto rs = ps(r.asParsed().remaining);
     if (rs.failed()) return rs;
     List<V> items;
@@ -131,7 +131,7 @@ Parser<T, List<V>> many1(Parser<T, V> p) {
       }
     }
     auto r = p(s);
-    if (r.failed()) return detail::passFailure<T, V, List<V>>(std::move(r));
+    if (r.failed()) return passFailure<T, V, List<V>>(std::move(r));
     List<V> items;
     items.push_back(std::move(r.asParsed().tree));
     auto rest = detail::manyInto(p, r.asParsed().remaining, items);
@@ -163,7 +163,7 @@ Parser<T, List<V>> separatedBy(Parser<T, S> sep, Parser<T, V> item) {
   return Parser<T, List<V>>::make([sep = std::move(sep), item = std::move(item)](const TokenStream<T>& s) {
     using R = ParseResult<T, List<V>>;
     auto r = item(s);
-    if (r.failed()) return detail::passFailure<T, V, List<V>>(std::move(r));
+    if (r.failed()) return passFailure<T, V, List<V>>(std::move(r));
     List<V> items;
     items.push_back(std::move(r.asParsed().tree));
     TokenStream<T> cur = r.asParsed().remaining;
@@ -193,11 +193,11 @@ Parser<T, List<V>> manyWhile(Parser<T, V> p, Parser<T, S> stop) {
     TokenStream<T> cur = s;
     for (;;) {
       {
-        detail::FastPassScope quiet;  // stop's result is discarded
+        FastPassScope quiet;  // stop's result is discarded
         if (stop(cur).parsed()) break;
       }
       auto r = p(cur);
-      if (r.failed()) return detail::passFailure<T, V, List<V>>(std::move(r));
+      if (r.failed()) return passFailure<T, V, List<V>>(std::move(r));
       cur = r.asParsed().remaining;
       items.push_back(std::move(r.asParsed().tree));
     }

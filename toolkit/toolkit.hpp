@@ -6,6 +6,7 @@
 #include "toolkit/parser.hpp"
 #include "toolkit/program_error.hpp"
 #include "toolkit/repetition.hpp"
+#include "toolkit/scan.hpp"
 #include "toolkit/string_tree.hpp"
 #include "toolkit/text.hpp"
 #include "toolkit/text_form.hpp"

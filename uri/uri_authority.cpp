@@ -9,7 +9,10 @@ namespace zubrell::uri {
 
 using namespace parser;
 using detail::as;
+using detail::run;
 using detail::Scanner;
+using detail::skipClass;
+using detail::skipRun;
 
 namespace {
 
@@ -126,7 +129,7 @@ namespace {
 //   IPv4address = 1*digit "." 1*digit "." 1*digit "." 1*digit
 inline bool scanDigits(Scanner& sc, std::string& out) {
   const char* start = sc.p;
-  sc.skipClass(chars::digit);
+  skipClass(sc, chars::digit);
   if (sc.p == start) return false;
   out.assign(start, sc.p);
   return true;
@@ -187,7 +190,7 @@ namespace {
 // The digits read as reducePort reads them.
 inline void scanPort(Scanner& sc, std::optional<std::int32_t>& port) {
   const char* digits = sc.p;
-  sc.skipClass(chars::digit);
+  skipClass(sc, chars::digit);
   if (sc.p != digits) port = reducePort(std::string_view(digits, static_cast<std::size_t>(sc.p - digits)));
 }
 
@@ -221,8 +224,8 @@ inline bool scanHostPortInline(Scanner& sc, HostPort& hp) {
 bool detail::scanHostPort(Scanner& sc, HostPort& hp) { return scanHostPortInline(sc, hp); }
 
 const CharParser<HostPort>& hostPortRule() {
-  static const auto p = detail::scanned<HostPort>([](Scanner& sc, HostPort& v) { return scanHostPortInline(sc, v); },
-                                                  detail::combinatorHostPortRule());
+  static const auto p = parser::scannedOr(detail::combinatorHostPortRule(),
+                                          [](Scanner& sc, HostPort& v) { return scanHostPortInline(sc, v); });
   return p;
 }
 
@@ -253,11 +256,11 @@ namespace {
 // The user information is decoded only once its "@" is found.
 inline bool scanServer(Scanner& sc, Server& s) {
   const char* start = sc.p;
-  sc.skipRun(chars::userInfo);
+  skipRun(sc, chars::userInfo);
   if (sc.at('@')) {
     const char* atSign = sc.p;
     sc.p = start;
-    sc.run(chars::userInfo, s.userInfo.emplace());
+    run(sc, chars::userInfo, s.userInfo.emplace());
     sc.p = atSign + 1;
   } else {
     sc.p = start;
@@ -281,7 +284,7 @@ namespace {
 //   reg_name = 1*( unreserved | escaped | "$" | "," | ";" | ":" | "@" | "&" | "=" | "+" )
 inline bool scanRegName(Scanner& sc, std::string& name) {
   const char* start = sc.p;
-  sc.run(chars::regName, name);
+  run(sc, chars::regName, name);
   return sc.p != start;
 }
 
@@ -302,8 +305,8 @@ bool detail::scanAuthority(Scanner& sc, UriAuthority& a) {
 }
 
 const CharParser<UriAuthority>& authorityRule() {
-  static const auto p = detail::scanned<UriAuthority>(
-      [](Scanner& sc, UriAuthority& v) { return detail::scanAuthority(sc, v); }, detail::combinatorAuthorityRule());
+  static const auto p = parser::scannedOr(detail::combinatorAuthorityRule(),
+                                          [](Scanner& sc, UriAuthority& v) { return detail::scanAuthority(sc, v); });
   return p;
 }
 

@@ -9,6 +9,7 @@ namespace zubrell::uri {
 
 using namespace parser;
 using detail::as;
+using detail::run;
 using detail::Scanner;
 
 namespace {
@@ -44,7 +45,7 @@ namespace {
 //   segment = *pchar *( ";" param )
 //   param   = *pchar
 // The segment and its parameters are one run of pchar and ";".
-inline void scanSegment(Scanner& sc, std::string& out) { sc.run(chars::segment, out); }
+inline void scanSegment(Scanner& sc, std::string& out) { run(sc, chars::segment, out); }
 
 }  // namespace
 
@@ -149,7 +150,7 @@ const CharParser<RelPath>& relPathRule() {
 bool detail::scanRelPath(Scanner& sc, UriPath& out) {
   const char* start = sc.p;
   auto& r = out.emplace<RelPath>();
-  sc.run(chars::relSegment, r.segment);
+  run(sc, chars::relSegment, r.segment);
   if (sc.p == start) return false;
   scanOptionalAbsPath(sc, r.path);
   return true;

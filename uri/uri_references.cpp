@@ -7,7 +7,11 @@ namespace zubrell::uri {
 
 using namespace parser;
 using detail::as;
+using detail::atClass;
+using detail::escape;
+using detail::run;
 using detail::Scanner;
+using detail::skipClass;
 
 namespace {
 
@@ -23,7 +27,7 @@ const CharParser<std::optional<std::string>>& optionalQuery() {
 inline void scanOptionalQuery(Scanner& sc, std::optional<std::string>& q) {
   if (!sc.at('?')) return;
   ++sc.p;
-  sc.run(chars::uric, q.emplace());
+  run(sc, chars::uric, q.emplace());
 }
 
 }  // namespace
@@ -69,11 +73,11 @@ namespace {
 //   opaque_part   = uric_no_slash *uric
 //   uric_no_slash = unreserved | escaped | ";" | "?" | ":" | "@" | "&" | "=" | "+" | "$" | ","
 inline bool scanOpaquePart(Scanner& sc, std::string& out) {
-  if (sc.atClass(chars::opaqueFirst))
+  if (atClass(sc, chars::opaqueFirst))
     out += *sc.p++;
-  else if (!sc.escape(out))
+  else if (!escape(sc, out))
     return false;
-  sc.run(chars::uric, out);
+  run(sc, chars::uric, out);
   return true;
 }
 
@@ -93,9 +97,9 @@ namespace {
 // The scan of schemeRule:
 //   scheme = alpha *( alpha | digit | "+" | "-" | "." )
 inline bool scanScheme(Scanner& sc, std::string& out) {
-  if (!sc.atClass(chars::alpha)) return false;
+  if (!atClass(sc, chars::alpha)) return false;
   const char* start = sc.p++;
-  sc.skipClass(chars::schemeRest);
+  skipClass(sc, chars::schemeRest);
   out.assign(start, sc.p);
   return true;
 }
@@ -127,8 +131,8 @@ inline bool scanAbsoluteUri(Scanner& sc, Uri& u) {
 }  // namespace
 
 const CharParser<Uri>& absoluteUriRule() {
-  static const auto p =
-      detail::scanned<Uri>([](Scanner& sc, Uri& v) { return scanAbsoluteUri(sc, v); }, detail::combinatorAbsoluteUriRule());
+  static const auto p = parser::scannedOr(detail::combinatorAbsoluteUriRule(),
+                                          [](Scanner& sc, Uri& v) { return scanAbsoluteUri(sc, v); });
   return p;
 }
 
@@ -164,8 +168,8 @@ inline bool scanRelativeUri(Scanner& sc, Uri& u) {
 }  // namespace
 
 const CharParser<Uri>& relativeUriRule() {
-  static const auto p =
-      detail::scanned<Uri>([](Scanner& sc, Uri& v) { return scanRelativeUri(sc, v); }, detail::combinatorRelativeUriRule());
+  static const auto p = parser::scannedOr(detail::combinatorRelativeUriRule(),
+                                          [](Scanner& sc, Uri& v) { return scanRelativeUri(sc, v); });
   return p;
 }
 
@@ -198,7 +202,7 @@ inline bool scanReference(Scanner& sc, Reference& r) {
   }
   if (sc.at('#')) {
     ++sc.p;
-    sc.run(chars::uric, r.fragment.emplace());
+    run(sc, chars::uric, r.fragment.emplace());
   }
   return true;
 }
@@ -206,8 +210,8 @@ inline bool scanReference(Scanner& sc, Reference& r) {
 }  // namespace
 
 const CharParser<UriReference>& uriReferenceRule() {
-  static const auto p = detail::scanned<UriReference>([](Scanner& sc, UriReference& v) { return scanReference(sc, v); },
-                                                      detail::combinatorUriReferenceRule());
+  static const auto p = parser::scannedOr(detail::combinatorUriReferenceRule(),
+                                          [](Scanner& sc, UriReference& v) { return scanReference(sc, v); });
   return p;
 }
 

@@ -41,13 +41,7 @@ Failed<char> symbolFailure(char c, const CharStream& s) {
 
 // The number of SP and HT characters an lws takes at offset i of s (after an
 // optional CR LF), or 0 when none starts there.
-std::size_t lwsLength(const CharStream& s, std::size_t i) {
-  const std::size_t n = s.size();
-  std::size_t k = (i + 1 < n && s[i] == '\r' && s[i + 1] == '\n') ? i + 2 : i;
-  std::size_t j = k;
-  while (j < n && isSpOrHt(static_cast<unsigned char>(s[j]))) ++j;
-  return j == k ? 0 : j - i;
-}
+std::size_t lwsLength(const CharStream& s, std::size_t i) { return detail::lwsEnd(s.view(), i) - i; }
 
 // A one-character parser with the results of anyExcept of a parser that
 // matches exactly at the characters excluded.
@@ -186,41 +180,81 @@ const CharParser<std::string>& qdtext() {
   return p;
 }
 
-// seq (symbol '"', many (qdtext orElse lws), symbol '"'), written out as one
-// loop over the characters.
+namespace {
+
+// seq (symbol open, pieces, symbol close), giving the pieces joined between
+// open and close.
+CharParser<std::string> enclosed(char open, CharParser<parser::List<std::string>> pieces, char close) {
+  return parser::seq(
+      [open, close](char, parser::List<std::string>&& ps, char) {
+        std::string out(1, open);
+        for (const auto& piece : ps) out += piece;
+        return out + close;
+      },
+      charSymbol(open), std::move(pieces), charSymbol(close));
+}
+// The character p gives, as a text of one.
+CharParser<std::string> asText(const CharParser<char>& p) {
+  return parser::mapValue(p, [](char c) { return std::string(1, c); });
+}
+
+}  // namespace
+
+namespace detail {
+const CharParser<std::string>& quotedStringDefinition() {
+  static const CharParser<std::string> p = enclosed('"', charMany(charOrElse(qdtext(), asText(lws()))), '"');
+  return p;
+}
+}  // namespace detail
+
+namespace {
+
+// The fast pass of quotedString, in place of its definition above:
+//   quoted-string = ( <"> *(qdtext) <"> )
+bool scanQuotedString(parser::Scanner& t, std::string& out) {
+  if (!t.at('"')) return false;
+  const std::size_t n = t.size();
+  const char* v = t.begin;
+  out = "\"";
+  std::size_t i = 1;
+  for (;;) {
+    std::size_t j = i;
+    while (j < n && v[j] != '"' && isTextChar(static_cast<unsigned char>(v[j]))) ++j;
+    if (j > i) {
+      out.append(v + i, v + j);
+      i = j;
+      continue;
+    }
+    const std::size_t e = detail::lwsEnd(t, i);
+    if (e == i) break;
+    out += ' ';
+    i = e;
+  }
+  if (!t.at(i, '"')) return false;
+  out += '"';
+  t.seek(i + 1);
+  return true;
+}
+
+}  // namespace
+
 const CharParser<std::string>& quotedString() {
-  static const CharParser<std::string> p = CharParser<std::string>::make([](const CharStream& s) {
-    using R = CharResult<std::string>;
-    if (s.empty() || s.first() != '"') return R(symbolFailure('"', s));
-    const std::size_t n = s.size();
-    std::string out = "\"";
-    std::size_t i = 1;
-    for (;;) {
-      std::size_t j = i;
-      while (j < n && s[j] != '"' && isTextChar(static_cast<unsigned char>(s[j]))) ++j;
-      if (j > i) {
-        out.append(s.view().substr(i, j - i));
-        i = j;
-        continue;
-      }
-      const std::size_t w = lwsLength(s, i);
-      if (w == 0) break;
-      out += ' ';
-      i += w;
-    }
-    const CharStream at = s.drop(i);
-    if (i < n && s[i] == '"') {
-      out += '"';
-      return R(Parsed<char, std::string>{at.rest(), std::nullopt, std::move(out)});
-    }
-    return R(symbolFailure('"', at));
-  });
+  static const CharParser<std::string> p = parser::scannedOr(detail::quotedStringDefinition(), scanQuotedString);
   return p;
 }
 
-// The recursive rule
-//   comment = seq ("(", many (choice [ctext, comment, lws]), ")")
-// read with a depth counter instead of recursion. A nested comment that fails
+namespace detail {
+const CharParser<std::string>& commentDefinition() {
+  static const CharParser<std::string> p = enclosed(
+      '(', charMany(charChoice<std::string>({asText(ctext()), parser::defer(&commentDefinition), asText(lws())})), ')');
+  return p;
+}
+}  // namespace detail
+
+// The recursive rule commentDefinition above, read with a depth counter
+// instead of recursion. It is not put in front of its definition with
+// scannedOr, whose diagnostic pass would run the definition: that recurses
+// once per nesting level, and a comment may nest a million deep. A nested comment that fails
 // ends its parent's pieces at its "(", where the parent's ")" then fails, and
 // so on up: the whole comment then fails at the "(" of the innermost
 // still-open comment of depth 2, expecting ")" and finding "(". A failure at
@@ -337,28 +371,27 @@ const CharParser<Method>& methodDefinition() {
 }
 }  // namespace detail
 
-namespace {
-
+namespace detail {
 // The fast pass of method, in place of its definition above: the names of
 // methodNames() in order, else a token.
-CharResult<Method> scanMethod(const CharStream& s, const CharParser<Method>&) {
-  const auto v = s.view();
+bool scanMethod(parser::Scanner& t, Method& m) {
+  const auto v = t.view();
   for (const auto& n : methodNames())
-    if (v.substr(0, n.name.size()) == n.name)
-      return CharResult<Method>(std::in_place_index<0>,
-                                Parsed<char, Method>{s.drop(n.name.size()), std::nullopt, n.value});
-  const std::size_t e = detail::ScanText{v}.tokenEnd(0);
-  // Every alternative fails; the choice gives the first one's failure, that
-  // of literal "OPTIONS" (no error tree in this pass).
-  if (e == 0) return CharResult<Method>(Failed<char>{s, s.firstPosition(), parser::ParseError()});
-  return CharResult<Method>(std::in_place_index<0>,
-                            Parsed<char, Method>{s.drop(e), std::nullopt, Method{ExtensionMethod{std::string(v.substr(0, e))}}});
+    if (v.substr(0, n.name.size()) == n.name) {
+      m = n.value;
+      t.seek(n.name.size());
+      return true;
+    }
+  const std::size_t e = detail::tokenEnd(t, 0);
+  if (e == 0) return false;
+  m = Method{ExtensionMethod{t.text(0, e)}};
+  t.seek(e);
+  return true;
 }
-
-}  // namespace
+}  // namespace detail
 
 const CharParser<Method>& method() {
-  static const CharParser<Method> p = detail::scannedOr(detail::methodDefinition(), scanMethod);
+  static const CharParser<Method> p = parser::scannedOr(detail::methodDefinition(), detail::scanMethod);
   return p;
 }
 

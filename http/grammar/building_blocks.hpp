@@ -107,14 +107,17 @@ namespace detail {
 // --- direct scans for the fast pass ---------------------------------------
 //
 // Rules that every request reads have direct scans beside their combinator
-// definitions. A scan runs only in the fast pass (no error trees wanted) and
-// only produces successes: wherever the definition would fail, or wherever
-// the scan is not sure of the definition's result, it runs the definition
-// on the same input, so failures are always the definition's own. The
-// diagnostic pass always runs the definition. A scan makes exactly the white
-// space skips of its definition, including the double skip where an inner
-// LWS rule ends and the outer one skips again. Tests check every scan
-// against its definition over generated texts.
+// definitions, put in front of them with parser::scannedOr (toolkit/scan.hpp):
+// a scan only succeeds or declines, and wherever the definition would fail,
+// or wherever the scan is not sure of the definition's result, it declines
+// and the definition runs on the same input, so failures are always the
+// definition's own. The diagnostic pass always runs the definition. A scan
+// makes exactly the white space skips of its definition, including the
+// double skip where an inner LWS rule ends and the outer one skips again.
+// Tests check every scan against its definition over generated texts. The
+// steps below look ahead from index i of the scanner's text.
+
+using parser::Scanner;
 
 // The token characters: neither a control (below 32, DEL) nor a separator
 // (the 17 characters, SP, HT); codes 128-255 are token characters.
@@ -128,47 +131,32 @@ struct TokenTable {
 inline constexpr TokenTable tokenTable{};
 inline bool isTokenChar(char c) { return tokenTable.in[static_cast<unsigned char>(c)]; }
 
-// The text of a stream, read by index.
-struct ScanText {
-  std::string_view v;
-
-  bool at(std::size_t i, char c) const { return i < v.size() && v[i] == c; }
-  // The end of the token run that starts at i (i itself when there is none).
-  std::size_t tokenEnd(std::size_t i) const {
-    while (i < v.size() && isTokenChar(v[i])) ++i;
-    return i;
-  }
-  // What `charOptional lws` leaves of the text from i: after an optional
-  // CR LF, one or more SP or HT are taken; when none follows, nothing is
-  // taken (not even the CR LF). The one white space step of the grammar:
-  // the LWS sequencing (skipLws) and every scan take it from here.
-  std::size_t lwsEnd(std::size_t i) const {
-    const std::size_t n = v.size();
-    if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
-    const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
-    std::size_t j = k;
-    while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
-    return j == k ? i : j;
-  }
-  // Where number leaves the stream when its digits end at i: number is an
-  // LWS-mode rule (lwsMap), so it reads the white space after its digits;
-  // a sequence that runs number skips once more after it.
-  std::size_t numberEnd(std::size_t i) const { return lwsEnd(i); }
-  std::string text(std::size_t from, std::size_t to) const { return std::string(v.substr(from, to - from)); }
-};
-
-// The stream after the optional lws at its start (ScanText::lwsEnd).
-inline CharStream skipLws(const CharStream& s) { return s.drop(ScanText{s.view()}.lwsEnd(0)); }
-
-// A rule that runs scan (stream, definition) in the fast pass and the
-// definition in the diagnostic pass.
-template <class V, class F>
-CharParser<V> scannedOr(const CharParser<V>& definition, F scan) {
-  return CharParser<V>::make([definition, scan](const CharStream& s) {
-    if (parser::errorsWanted()) return definition(s);
-    return scan(s, definition);
-  });
+// The end of the token run that starts at i (i itself when there is none).
+inline std::size_t tokenEnd(std::string_view v, std::size_t i) {
+  while (i < v.size() && isTokenChar(v[i])) ++i;
+  return i;
 }
+inline std::size_t tokenEnd(const Scanner& t, std::size_t i) { return tokenEnd(t.view(), i); }
+// What `charOptional lws` leaves of the text from i: after an optional
+// CR LF, one or more SP or HT are taken; when none follows, nothing is
+// taken (not even the CR LF). The one white space step of the grammar:
+// the LWS sequencing (skipLws) and every scan take it from here.
+inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
+  const std::size_t n = v.size();
+  if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
+  const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
+  std::size_t j = k;
+  while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
+  return j == k ? i : j;
+}
+inline std::size_t lwsEnd(const Scanner& t, std::size_t i) { return lwsEnd(t.view(), i); }
+// Where number leaves the stream when its digits end at i: number is an
+// LWS-mode rule (lwsMap), so it reads the white space after its digits;
+// a sequence that runs number skips once more after it.
+inline std::size_t numberEnd(const Scanner& t, std::size_t i) { return lwsEnd(t, i); }
+
+// The stream after the optional lws at its start (lwsEnd).
+inline CharStream skipLws(const CharStream& s) { return s.drop(lwsEnd(s.view(), 0)); }
 
 }  // namespace detail
 
@@ -180,7 +168,7 @@ auto lwsBind(CharParser<V> p, F f) {
   using W = parser::ValueOf<Q>;
   return CharParser<W>::make([p = std::move(p), f = std::move(f)](const CharStream& s) {
     auto r = p(s);
-    if (r.failed()) return parser::detail::passFailure<char, V, W>(std::move(r));
+    if (r.failed()) return parser::passFailure<char, V, W>(std::move(r));
     auto& ok = r.asParsed();
     return f(std::move(ok.tree))(detail::skipLws(ok.remaining));
   });
@@ -191,7 +179,7 @@ template <class V, class W>
 CharParser<W> lwsThen(CharParser<V> p, CharParser<W> q) {
   return CharParser<W>::make([p = std::move(p), q = std::move(q)](const CharStream& s) {
     auto r = p(s);
-    if (r.failed()) return parser::detail::passFailure<char, V, W>(std::move(r));
+    if (r.failed()) return parser::passFailure<char, V, W>(std::move(r));
     return q(detail::skipLws(r.asParsed().remaining));
   });
 }
@@ -209,7 +197,7 @@ auto lwsMap(G g, CharParser<V> p) {
   using W = std::decay_t<std::invoke_result_t<G&, V&&>>;
   return CharParser<W>::make([p = std::move(p), g = std::move(g)](const CharStream& s) {
     auto r = p(s);
-    if (r.failed()) return parser::detail::passFailure<char, V, W>(std::move(r));
+    if (r.failed()) return parser::passFailure<char, V, W>(std::move(r));
     auto& ok = r.asParsed();
     return CharResult<W>(parser::Parsed<char, W>{detail::skipLws(ok.remaining), std::nullopt, g(std::move(ok.tree))});
   });
@@ -250,6 +238,13 @@ const CharParser<std::string>& quotedString();
 // "(", pieces (ctext, nested comment, lws as one SP), ")"; gives the text
 // with its parentheses. Nests to any depth without recursion.
 const CharParser<std::string>& comment();
+namespace detail {
+// The combinator definitions of quotedString and comment: quotedString
+// falls back to its definition wherever its scan declines; comment is
+// written out alone (its definition recurses) and tested against it.
+const CharParser<std::string>& quotedStringDefinition();
+const CharParser<std::string>& commentDefinition();
+}  // namespace detail
 const CharParser<char>& anyChar();
 // One or more DIGIT read as a non-negative integer, LWS mode (lwsMap): the
 // white space after the digits is part of the rule.
@@ -346,6 +341,9 @@ namespace detail {
 // The combinator definition of method, which in the fast pass reads the
 // text directly and falls back to it wherever it would fail.
 const CharParser<Method>& methodDefinition();
+// The scan of method, which declines exactly where the definition fails:
+// a scan that reads a method first declines at once where this one does.
+bool scanMethod(Scanner& t, Method& m);
 }  // namespace detail
 
 }  // namespace zubrell::http

@@ -19,15 +19,15 @@ namespace zubrell::http {
 
 namespace {
 
-using parser::Failed;
-using parser::Parsed;
+using parser::passFailure;
+using parser::Scanner;
 using parser::seq;
-using parser::detail::passFailure;
-
-template <class V>
-using Result = CharResult<V>;
 
 // --- header chains -----------------------------------------------------------
+
+// The fast pass of extensionHeader (below), for the chains that end with
+// it: the header, with the scanner after it, or nothing.
+std::optional<ExtensionHeader> scanExtension(Scanner& t);
 
 // A production of a chain and the header name it reads.
 struct ChainEntry {
@@ -59,7 +59,7 @@ constexpr std::size_t kLongestName = longestName();
 // When no error tree is wanted (the fast pass), only the production named
 // by the text before the first ":" (headerField wants the name and the
 // colon right after it) and the extension header can succeed, so just
-// those run; when all fail, the failure is the first production's, as the
+// those run; where both fail, the failure is the first production's, as the
 // choice gives it. The request's header lines and the chains' fast pass
 // both dispatch here.
 class Chain {
@@ -89,26 +89,33 @@ class Chain {
     return nullptr;
   }
 
-  // The chain's header in the fast pass.
-  Result<Header> fastPass(const CharStream& s) const {
-    if (const auto* p = named(s.view())) {
-      auto r = (*p)(s);
-      if (r.parsed()) return r;
+  // The chain's header in the fast pass: the named production, else the
+  // extension header, given to take (as a Header or an ExtensionHeader)
+  // with the scanner after it.
+  template <class Take>
+  bool scan(Scanner& t, Take take) const {
+    if (const auto* p = named(t.view())) {
+      auto r = (*p)(t.stream);
+      if (r.parsed()) {
+        t.seek(t.indexOf(r.asParsed().remaining));
+        take(std::move(r.asParsed().tree));
+        return true;
+      }
     }
-    if (extension_) {
-      auto r = productions_[*extension_](s);
-      if (r.parsed()) return r;
-    }
-    return productions_.front()(s);
+    if (!extension_) return false;
+    auto e = scanExtension(t);
+    if (!e) return false;
+    take(std::move(*e));
+    return true;
   }
 
-  // The chain's header: in the fast pass the dispatch, else full (the
-  // choice of the productions, or an orElse of chains).
+  // The chain's header: the dispatch in front of full (the choice of the
+  // productions, or an orElse of chains starting with this chain's first
+  // production). The dispatch declines only where every production fails.
   CharParser<Header> header(CharParser<Header> full) const {
-    return CharParser<Header>::make([this, full = std::move(full)](const CharStream& s) {
-      if (parser::errorsWanted()) return full(s);
-      return fastPass(s);
-    });
+    return parser::scannedOr(
+        full, [this](Scanner& t, Header& h) { return scan(t, [&h](auto&& header) { h = std::move(header); }); },
+        productions_.front());
   }
   // The chain's header, full being the choice of its productions.
   CharParser<Header> header() const { return header(charChoice(productions_)); }
@@ -141,14 +148,13 @@ const Chain& responseSideChain() {
 // that parses it counts no line that the list does not read.
 std::size_t headerLinesAhead(const CharStream& s) {
   const auto v = s.view();
-  const detail::ScanText t{v};
   const std::size_t n = v.size();
   std::size_t count = 0;
   std::size_t i = 0;
   while (i < n) {
     std::size_t j = i;
     while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
-    const std::size_t k = t.tokenEnd(j);
+    const std::size_t k = detail::tokenEnd(v, j);
     if (k > j && k < n && v[k] == ':')
       ++count;
     else if (j == i)
@@ -231,23 +237,22 @@ namespace {
 // HT followed by a dropped optional lws; a folded line (CR LF, then SP or
 // HT) as one SP. Written as one loop with the same result as charMany
 // over the pieces joined, followed by the optional lws of the LWS
-// mapping (which never finds one: the pieces took every lws). Gives the
-// value and the stream after that skip.
-std::pair<std::string, CharStream> readFieldValue(const CharStream& s) {
-  const auto v = s.view();
+// mapping (which never finds one: the pieces took every lws). Reads from
+// index start of t into out and gives the index after that skip.
+std::size_t readFieldValue(const Scanner& t, std::size_t start, std::string& out) {
+  const auto v = t.view();
   const std::size_t n = v.size();
   auto spOrHt = [&](std::size_t i) { return i < n && (v[i] == ' ' || v[i] == '\t'); };
   auto textChar = [&](std::size_t i) {
     const auto c = static_cast<unsigned char>(v[i]);
     return c >= 32 && c != 127 && c != ' ';
   };
-  auto skipOptionalLws = [t = detail::ScanText{v}](std::size_t i) { return t.lwsEnd(i); };
+  auto skipOptionalLws = [&t](std::size_t i) { return detail::lwsEnd(t, i); };
   // The characters kept form runs of the text, v[from, i); a run is
   // appended only where characters are dropped or replaced, so a value
   // without such places is copied once.
-  std::string out;
-  std::size_t i = 0;
-  std::size_t from = 0;
+  std::size_t i = start;
+  std::size_t from = start;
   while (i < n) {
     if (textChar(i)) {
       while (i < n && textChar(i)) ++i;
@@ -268,31 +273,48 @@ std::pair<std::string, CharStream> readFieldValue(const CharStream& s) {
     }
   }
   out.append(v.data() + from, i - from);
-  return {std::move(out), detail::skipLws(s.drop(i))};
+  return detail::lwsEnd(t, i);
 }
 
-// The fast pass of extensionHeader where its name and colon have matched
-// (k characters of name): the skip after the colon, the optional lws and
-// the skip after that, the field value and the skip after it.
-std::pair<std::string, CharStream> readExtensionValue(const CharStream& s, std::size_t k) {
-  auto value = readFieldValue(detail::skipLws(detail::skipLws(detail::skipLws(s.drop(k + 1)))));
-  value.second = detail::skipLws(value.second);
-  return value;
-}
-
-// The length of the name before the colon that an extension header starts
-// with, or 0 where none does.
-std::size_t extensionNameLength(std::string_view v) {
-  const std::size_t k = detail::ScanText{v}.tokenEnd(0);
-  return k > 0 && k < v.size() && v[k] == ':' ? k : 0;
+// The fast pass of extensionHeader, in place of its definition below:
+//   message-header = field-name ":" [ field-value ]
+// the token, ":", the skip after it, the optional lws and the skip after
+// that, the field value and the skip after it.
+std::optional<ExtensionHeader> scanExtension(Scanner& t) {
+  const std::size_t k = detail::tokenEnd(t, 0);
+  if (k == 0 || !t.at(k, ':')) return std::nullopt;
+  std::string value;
+  const std::size_t from = detail::lwsEnd(t, detail::lwsEnd(t, detail::lwsEnd(t, k + 1)));
+  t.seek(detail::lwsEnd(t, readFieldValue(t, from, value)));
+  return ExtensionHeader{t.text(0, k), std::move(value)};
 }
 
 }  // namespace
 
+namespace detail {
+const CharParser<std::string>& fieldValueDefinition() {
+  // A piece: a run of textChar; one SP or HT, then an optional lws dropped;
+  // a folded line as one SP.
+  static const auto piece = charChoice<std::string>({
+      charMany1(textChar()),
+      seq([](char c, std::optional<char>&&) { return std::string(1, c); }, charOrElse(SP(), HT()), charOptional(lws())),
+      seq([](std::string&&, std::string&&) { return std::string(" "); }, CRLF(), charMany1(charOrElse(SP(), HT()))),
+  });
+  static const auto p = lwsMap(
+      [](std::vector<std::string>&& pieces) {
+        std::string value;
+        for (const auto& part : pieces) value += part;
+        return value;
+      },
+      charMany(piece));
+  return p;
+}
+}  // namespace detail
+
 const CharParser<std::string>& fieldValue() {
-  static const auto p = CharParser<std::string>::make([](const CharStream& s) {
-    auto [value, rest] = readFieldValue(s);
-    return Result<std::string>(Parsed<char, std::string>{rest, std::nullopt, std::move(value)});
+  static const auto p = parser::scannedOr(detail::fieldValueDefinition(), [](Scanner& t, std::string& value) {
+    t.seek(readFieldValue(t, 0, value));
+    return true;
   });
   return p;
 }
@@ -307,24 +329,11 @@ const CharParser<Header>& extensionHeader() {
         return Header(ExtensionHeader{std::move(n), std::move(value)});
       },
       name, charOptional(lws()), fieldValue());
-  // Every line that no typed production takes comes here, so without error
-  // trees the same steps run as one scan: the token, ":", the skip after
-  // it, the optional lws and the skip after that, the field value and the
-  // skip after it. Failures have the composed rule's leftover and position.
-  static const auto p = CharParser<Header>::make([](const CharStream& s) {
-    if (parser::errorsWanted()) return composed(s);
-    const auto v = s.view();
-    if (v.empty()) return Result<Header>(Failed<char>{s, std::nullopt, {}});
-    const std::size_t k = extensionNameLength(v);
-    if (k == 0) {
-      const std::size_t t = detail::ScanText{v}.tokenEnd(0);
-      if (t == 0) return Result<Header>(Failed<char>{s.rest(), std::nullopt, {}});
-      const CharStream colon = s.drop(t);
-      return Result<Header>(Failed<char>{colon, colon.firstPosition(), {}});
-    }
-    auto [value, rest] = readExtensionValue(s, k);
-    return Result<Header>(
-        Parsed<char, Header>{rest, std::nullopt, Header(ExtensionHeader{std::string(v.substr(0, k)), std::move(value)})});
+  // Every line that no typed production takes comes here.
+  static const auto p = parser::scannedOr(composed, [](Scanner& t, Header& h) {
+    auto e = scanExtension(t);
+    if (e) h = std::move(*e);
+    return e.has_value();
   });
   return p;
 }
@@ -340,30 +349,20 @@ HeaderLines readRequestHeaderLines(CharStream lines) {
   HeaderLines out;
   std::vector<Header>& hs = out.headers;
   hs.reserve(headerLinesAhead(lines));
-  parser::detail::FastPassScope quiet;
-  // headerLine as the chains dispatch it: the production named before the
-  // colon, else the extension header (read in place into the list), then
-  // the line end.
+  parser::FastPassScope quiet;
+  // headerLine as the chain dispatches it, then the line end.
   for (;;) {
-    const auto v = lines.view();
-    if (const auto* production = requestSideChain().named(v)) {
-      auto r = (*production)(lines);
-      if (r.parsed()) {
-        const auto next = afterLineEnd(r.asParsed().remaining);
-        if (!next) break;
-        Header& h = r.asParsed().tree;
-        out.announcesBody = out.announcesBody || isBodyHeader(h);
-        hs.push_back(std::move(h));
-        lines = *next;
-        continue;
-      }
+    // The header goes into the list at once; a line that then lacks its
+    // line end was counted as a header line all the same, so the list
+    // never outgrows its room, and the header is taken out again.
+    Scanner t(lines);
+    if (!requestSideChain().scan(t, [&hs](auto&& header) { hs.emplace_back(std::move(header)); })) break;
+    const auto next = afterLineEnd(lines.drop(t.consumed()));
+    if (!next) {
+      hs.pop_back();
+      break;
     }
-    const std::size_t k = extensionNameLength(v);
-    if (k == 0) break;
-    auto [value, rest] = readExtensionValue(lines, k);
-    const auto next = afterLineEnd(rest);
-    if (!next) break;
-    hs.push_back(ExtensionHeader{std::string(v.substr(0, k)), std::move(value)});
+    out.announcesBody = out.announcesBody || isBodyHeader(hs.back());
     lines = *next;
   }
   out.rest = lines;

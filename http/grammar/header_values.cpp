@@ -15,7 +15,10 @@ namespace zubrell::http {
 
 namespace {
 
+using detail::lwsEnd;
+using detail::tokenEnd;
 using parser::mapValue;
+using parser::Scanner;
 using parser::seq;
 using parser::thenReturn;
 using Strings = std::vector<std::string>;
@@ -195,56 +198,54 @@ namespace {
 //   charMany1 item
 // productToken at i: sets the value and gives the end of the rule (after its
 // last skip), or nothing when no token starts at i.
-std::optional<std::size_t> scanProductToken(const detail::ScanText& t, std::size_t i, std::string& value) {
-  const std::size_t nameEnd = t.tokenEnd(i);
+std::optional<std::size_t> scanProductToken(const Scanner& t, std::size_t i, std::string& value) {
+  const std::size_t nameEnd = tokenEnd(t, i);
   if (nameEnd == i) return std::nullopt;
-  std::size_t end = t.lwsEnd(nameEnd);
-  value.assign(t.v.substr(i, nameEnd - i));
+  std::size_t end = lwsEnd(t, nameEnd);
+  value.assign(t.view().substr(i, nameEnd - i));
   if (t.at(end, '/')) {
-    const std::size_t from = t.lwsEnd(end + 1);
-    const std::size_t versionEnd = t.tokenEnd(from);
+    const std::size_t from = lwsEnd(t, end + 1);
+    const std::size_t versionEnd = tokenEnd(t, from);
     if (versionEnd > from) {
       value += '/';
-      value.append(t.v.substr(from, versionEnd - from));
+      value.append(t.view().substr(from, versionEnd - from));
       end = versionEnd;
     }
   }
-  return t.lwsEnd(end);
+  return lwsEnd(t, end);
 }
 
 // The items in turn, each an optional lws, a product or a comment, and an
 // optional lws; the first item that fails ends the run where it began.
-CharResult<Strings> scanProductsAndComments(const CharStream& s, const CharParser<Strings>& definition) {
-  const detail::ScanText t{s.view()};
-  Strings items;
+bool scanProductsAndComments(Scanner& t, Strings& items) {
   std::size_t i = 0;
   for (;;) {
-    const std::size_t a = t.lwsEnd(i);
+    const std::size_t a = lwsEnd(t, i);
     std::string value;
     std::size_t end;
     if (const auto e = scanProductToken(t, a, value)) {
       end = *e;
     } else if (t.at(a, '(')) {
-      auto r = comment()(s.drop(a));
+      auto r = comment()(t.streamAt(a));
       if (r.failed()) break;
       value = std::move(r.asParsed().tree);
-      end = r.asParsed().remaining.offset() - s.offset();
+      end = t.indexOf(r.asParsed().remaining);
     } else {
       break;
     }
     items.push_back(std::move(value));
-    i = t.lwsEnd(end);
+    i = lwsEnd(t, end);
   }
-  // Without a first item the repetition fails: that failure is the definition's.
-  if (items.empty()) return definition(s);
-  return CharResult<Strings>(std::in_place_index<0>,
-                             parser::Parsed<char, Strings>{s.drop(i), std::nullopt, std::move(items)});
+  // Without a first item the repetition fails.
+  if (items.empty()) return false;
+  t.seek(i);
+  return true;
 }
 
 }  // namespace
 
 const CharParser<Strings>& productsAndComments() {
-  static const auto p = detail::scannedOr(detail::productsAndCommentsDefinition(), scanProductsAndComments);
+  static const auto p = parser::scannedOr(detail::productsAndCommentsDefinition(), scanProductsAndComments);
   return p;
 }
 

@@ -47,21 +47,21 @@ CharParser<StarOr<V>> starOrDefinition(CharParser<V> a) {
 
 // "*" giving Star, else A giving Specific of its value (the star is tried
 // first). Neither alternative reads white space after itself. In the fast
-// pass the two alternatives are run without the parsers around them; where
-// both fail, the failure is the star's (no error tree in that pass).
+// pass the two alternatives are run without the parsers around them.
 template <class V>
 CharParser<StarOr<V>> starOr(CharParser<V> a) {
-  using R = CharResult<StarOr<V>>;
   auto definition = detail::starOrDefinition(a);
-  return CharParser<StarOr<V>>::make([a = std::move(a), definition = std::move(definition)](const CharStream& s) {
-    if (parser::errorsWanted()) return definition(s);
-    if (!s.empty() && s.first() == '*')
-      return R(std::in_place_index<0>, parser::Parsed<char, StarOr<V>>{s.rest(), std::nullopt, StarOr<V>(Star{})});
-    auto r = a(s);
-    if (r.failed()) return R(parser::Failed<char>{s, s.firstPosition(), parser::ParseError()});
-    return R(std::in_place_index<0>,
-             parser::Parsed<char, StarOr<V>>{r.asParsed().remaining, std::nullopt,
-                                             StarOr<V>(Specific<V>{std::move(r.asParsed().tree)})});
+  return parser::scannedOr(definition, [a = std::move(a)](parser::Scanner& t, StarOr<V>& value) {
+    if (t.at('*')) {
+      value = Star{};
+      t.seek(1);
+      return true;
+    }
+    auto r = a(t.stream);
+    if (r.failed()) return false;
+    value = Specific<V>{std::move(r.asParsed().tree)};
+    t.seek(t.indexOf(r.asParsed().remaining));
+    return true;
   });
 }
 

@@ -9,20 +9,20 @@ namespace zubrell::http {
 // Each rule that every browser request reads (the Accept rules, the quality
 // lists, the codings) has a direct scan for the fast pass directly under its
 // combinator definition, headed by the rule's ABNF from RFC 2616 (or a line
-// naming its definition). A scan runs only in the fast pass (no error trees
-// wanted) and only produces successes: wherever the definition would fail,
-// the scan gives up and the definition runs on the same input, so failures
-// are always the definition's own. The diagnostic pass always runs the
-// definition. Each scan makes exactly the white space skips of the
+// naming its definition), and put in front of it with parser::scannedOr. A
+// scan succeeds or declines; where it declines the definition runs on the
+// same input. Each scan makes exactly the white space skips of the
 // definition, including the double skip where an inner LWS rule ends and the
 // outer one skips again.
 
 namespace {
 
-using detail::scannedOr;
+using detail::lwsEnd;
+using detail::tokenEnd;
 using parser::mapValue;
+using parser::scannedOr;
+using parser::Scanner;
 using parser::thenReturn;
-using Text = detail::ScanText;
 
 template <class V>
 CharParser<V> giving(const char* s, V v) {
@@ -66,23 +66,23 @@ float decimalFraction(const std::string& digits) {
 
 // token | quotedString at i: sets the value and gives where it ends, or
 // nothing when neither matches.
-std::optional<std::size_t> scanWord(const CharStream& s, const Text& t, std::size_t i, std::string& value) {
-  const std::size_t e = t.tokenEnd(i);
+std::optional<std::size_t> scanWord(const Scanner& t, std::size_t i, std::string& value) {
+  const std::size_t e = tokenEnd(t, i);
   if (e > i) {
-    value.assign(t.v.substr(i, e - i));
+    value.assign(t.view().substr(i, e - i));
     return e;
   }
   if (!t.at(i, '"')) return std::nullopt;
-  auto r = quotedString()(s.drop(i));
+  auto r = quotedString()(t.streamAt(i));
   if (r.failed()) return std::nullopt;
   value = std::move(r.asParsed().tree);
-  return t.v.size() - r.asParsed().remaining.size();
+  return t.indexOf(r.asParsed().remaining);
 }
 
 // The end of the run of letters at i.
-std::size_t lettersEnd(const Text& t, std::size_t i) {
+std::size_t lettersEnd(const Scanner& t, std::size_t i) {
   const auto* letter = ALPHA().tokenClass();
-  while (i < t.v.size() && letter->contains(t.v[i])) ++i;
+  while (i < t.size() && letter->contains(t.view()[i])) ++i;
   return i;
 }
 
@@ -138,58 +138,52 @@ namespace {
 //   media-range = ( "*/*" | ( type "/" "*" ) | ( type "/" subtype ) ) *( ";" parameter )
 // where a parameter is a mediaRangeParameter: none whose attribute starts
 // with "q" or "Q".
-CharResult<MediaRange> scanMediaRange(const CharStream& s, const CharParser<MediaRange>& definition) {
-  const Text t{s.view()};
+bool scanMediaRange(Scanner& t, MediaRange& range) {
   // kind 0 */*, 1 type/*, 2 type/subtype
   int kind;
   std::size_t typeEnd = 0, subFrom = 0, subEnd = 0, i;
-  if (t.v.size() >= 3 && t.v[0] == '*' && t.v[1] == '/' && t.v[2] == '*') {
+  if (t.size() >= 3 && t.view()[0] == '*' && t.view()[1] == '/' && t.view()[2] == '*') {
     kind = 0;
     i = 3;
   } else {
-    typeEnd = t.tokenEnd(0);
-    if (typeEnd == 0) return definition(s);
-    const std::size_t j = t.lwsEnd(typeEnd);
-    if (!t.at(j, '/')) return definition(s);
-    subFrom = t.lwsEnd(j + 1);
+    typeEnd = tokenEnd(t, 0);
+    if (typeEnd == 0) return false;
+    const std::size_t j = lwsEnd(t, typeEnd);
+    if (!t.at(j, '/')) return false;
+    subFrom = lwsEnd(t, j + 1);
     if (t.at(subFrom, '*')) {
       kind = 1;
-      i = t.lwsEnd(subFrom + 1);
+      i = lwsEnd(t, subFrom + 1);
     } else {
-      subEnd = t.tokenEnd(subFrom);
-      if (subEnd == subFrom) return definition(s);
+      subEnd = tokenEnd(t, subFrom);
+      if (subEnd == subFrom) return false;
       kind = 2;
-      i = t.lwsEnd(subEnd);
+      i = lwsEnd(t, subEnd);
     }
   }
-  i = t.lwsEnd(i);
+  i = lwsEnd(t, i);
   std::vector<Parameter> params;
   while (t.at(i, ';')) {
-    const std::size_t a = t.lwsEnd(i + 1);
+    const std::size_t a = lwsEnd(t, i + 1);
     if (t.at(a, 'q') || t.at(a, 'Q')) break;
-    const std::size_t ae = t.tokenEnd(a);
+    const std::size_t ae = tokenEnd(t, a);
     if (ae == a) break;
-    const std::size_t b = t.lwsEnd(ae);
+    const std::size_t b = lwsEnd(t, ae);
     if (!t.at(b, '=')) break;
     std::string value;
-    const auto e = scanWord(s, t, t.lwsEnd(b + 1), value);
+    const auto e = scanWord(t, lwsEnd(t, b + 1), value);
     if (!e) break;
     params.push_back(Parameter{t.text(a, ae), std::move(value)});
-    i = t.lwsEnd(*e);
+    i = lwsEnd(t, *e);
   }
-  const auto rest = s.drop(t.lwsEnd(i));
-  using P = parser::Parsed<char, MediaRange>;
+  t.seek(lwsEnd(t, i));
   if (kind == 0)
-    return CharResult<MediaRange>(std::in_place_index<0>,
-                                  P{rest, std::nullopt, MediaRange(std::in_place_index<0>, AllMediaTypes{std::move(params)})});
-  if (kind == 1)
-    return CharResult<MediaRange>(
-        std::in_place_index<0>,
-        P{rest, std::nullopt, MediaRange(std::in_place_index<1>, AllMediaSubTypes{t.text(0, typeEnd), std::move(params)})});
-  return CharResult<MediaRange>(
-      std::in_place_index<0>,
-      P{rest, std::nullopt,
-        MediaRange(std::in_place_index<2>, MediaRangeCtor{t.text(0, typeEnd), t.text(subFrom, subEnd), std::move(params)})});
+    range.template emplace<0>(AllMediaTypes{std::move(params)});
+  else if (kind == 1)
+    range.template emplace<1>(AllMediaSubTypes{t.text(0, typeEnd), std::move(params)});
+  else
+    range.template emplace<2>(MediaRangeCtor{t.text(0, typeEnd), t.text(subFrom, subEnd), std::move(params)});
+  return true;
 }
 
 }  // namespace
@@ -222,34 +216,33 @@ namespace {
 //   qvalue = ( "0" [ "." 0*3DIGIT ] ) | ( "1" [ "." 0*3("0") ] )
 // qvalue at i: sets the weight and gives the end of the rule (after its last
 // skip), or nothing when neither alternative matches.
-std::optional<std::size_t> scanQValue(const Text& t, std::size_t i, float& weight) {
+std::optional<std::size_t> scanQValue(const Scanner& t, std::size_t i, float& weight) {
   const bool zero = t.at(i, '0');
   if (!zero && !t.at(i, '1')) return std::nullopt;
-  const std::size_t d = t.lwsEnd(i + 1);
+  const std::size_t d = lwsEnd(t, i + 1);
   weight = zero ? 0.0f : 1.0f;
   std::size_t end = d;
   if (t.at(d, '.')) {
-    const std::size_t g = t.lwsEnd(d + 1);
-    const std::size_t n = t.v.size();
+    const std::size_t g = lwsEnd(t, d + 1);
+    const std::size_t n = t.size();
     std::size_t m = g;
     if (zero)
-      while (m < n && t.v[m] >= '0' && t.v[m] <= '9') ++m;
+      while (m < n && t.view()[m] >= '0' && t.view()[m] <= '9') ++m;
     else
-      while (m < n && t.v[m] == '0') ++m;
+      while (m < n && t.view()[m] == '0') ++m;
     if (m - g <= 3) {
       if (zero) weight = decimalFraction(t.text(g, m));
       end = m;
     }
   }
-  return t.lwsEnd(end);
+  return lwsEnd(t, end);
 }
 
-CharResult<QValue> scanQValueRule(const CharStream& s, const CharParser<QValue>& definition) {
-  const Text t{s.view()};
-  float weight;
-  const auto end = scanQValue(t, 0, weight);
-  if (!end) return definition(s);
-  return CharResult<QValue>(std::in_place_index<0>, parser::Parsed<char, QValue>{s.drop(*end), std::nullopt, QValue{weight}});
+bool scanQValueRule(Scanner& t, QValue& q) {
+  const auto end = scanQValue(t, 0, q.weight);
+  if (!end) return false;
+  t.seek(*end);
+  return true;
 }
 
 }  // namespace
@@ -287,40 +280,37 @@ namespace {
 // The fast pass of acceptParams, in place of its definition above:
 //   accept-params    = ";" "q" "=" qvalue *( accept-extension )
 //   accept-extension = ";" token [ "=" ( token | quoted-string ) ]
-CharResult<AcceptParam> scanAcceptParams(const CharStream& s, const CharParser<AcceptParam>& definition) {
-  const Text t{s.view()};
-  // Where no ";" starts the text, the first step of the definition fails:
-  // the symbol's failure, passed on unchanged (no error tree in this pass).
-  if (!t.at(0, ';')) return parser::Failed<char>{s, s.firstPosition(), parser::ParseError()};
-  const std::size_t a = t.lwsEnd(1);
-  if (!t.at(a, 'q')) return definition(s);
-  const std::size_t b = t.lwsEnd(a + 1);
-  if (!t.at(b, '=')) return definition(s);
+bool scanAcceptParams(Scanner& t, AcceptParam& param) {
+  if (!t.at(0, ';')) return false;
+  const std::size_t a = lwsEnd(t, 1);
+  if (!t.at(a, 'q')) return false;
+  const std::size_t b = lwsEnd(t, a + 1);
+  if (!t.at(b, '=')) return false;
   float weight;
-  const auto q = scanQValue(t, t.lwsEnd(b + 1), weight);
-  if (!q) return definition(s);
-  std::size_t i = t.lwsEnd(*q);
+  const auto q = scanQValue(t, lwsEnd(t, b + 1), weight);
+  if (!q) return false;
+  std::size_t i = lwsEnd(t, *q);
   std::vector<AcceptExtension> extensions;
   while (t.at(i, ';')) {
-    const std::size_t c = t.lwsEnd(i + 1);
-    const std::size_t ce = t.tokenEnd(c);
+    const std::size_t c = lwsEnd(t, i + 1);
+    const std::size_t ce = tokenEnd(t, c);
     if (ce == c) break;
-    const std::size_t d = t.lwsEnd(ce);
+    const std::size_t d = lwsEnd(t, ce);
     std::optional<std::string> value;
     std::size_t end = d;
     if (t.at(d, '=')) {
       std::string word;
-      if (const auto e = scanWord(s, t, t.lwsEnd(d + 1), word)) {
+      if (const auto e = scanWord(t, lwsEnd(t, d + 1), word)) {
         value = std::move(word);
         end = *e;
       }
     }
     extensions.push_back(AcceptExtension{t.text(c, ce), std::move(value)});
-    i = t.lwsEnd(end);
+    i = lwsEnd(t, end);
   }
-  return CharResult<AcceptParam>(std::in_place_index<0>,
-                                 parser::Parsed<char, AcceptParam>{s.drop(t.lwsEnd(i)), std::nullopt,
-                                                                   AcceptParam{QValue{weight}, std::move(extensions)}});
+  t.seek(lwsEnd(t, i));
+  param = AcceptParam{QValue{weight}, std::move(extensions)};
+  return true;
 }
 
 }  // namespace
@@ -346,20 +336,21 @@ namespace {
 //   [ ";" "q" "=" qvalue ]   (after an Accept-Charset, -Encoding or -Language item)
 // optional (";", then "q", then "=", then qvalue): never fails, so the scan
 // gives every result itself.
-CharResult<std::optional<QValue>> scanOptionalQuality(const CharStream& s, const CharParser<std::optional<QValue>>&) {
-  using P = parser::Parsed<char, std::optional<QValue>>;
-  const Text t{s.view()};
+bool scanOptionalQuality(Scanner& t, std::optional<QValue>& quality) {
   float weight;
   std::optional<std::size_t> end;
   if (t.at(0, ';')) {
-    const std::size_t a = t.lwsEnd(1);
+    const std::size_t a = lwsEnd(t, 1);
     if (t.at(a, 'q')) {
-      const std::size_t b = t.lwsEnd(a + 1);
-      if (t.at(b, '=')) end = scanQValue(t, t.lwsEnd(b + 1), weight);
+      const std::size_t b = lwsEnd(t, a + 1);
+      if (t.at(b, '=')) end = scanQValue(t, lwsEnd(t, b + 1), weight);
     }
   }
-  if (!end) return CharResult<std::optional<QValue>>(std::in_place_index<0>, P{s, std::nullopt, std::nullopt});
-  return CharResult<std::optional<QValue>>(std::in_place_index<0>, P{s.drop(*end), std::nullopt, QValue{weight}});
+  if (end) {
+    quality.emplace(QValue{weight});
+    t.seek(*end);
+  }
+  return true;
 }
 
 }  // namespace
@@ -390,35 +381,31 @@ namespace {
 // commaList over lwsSeq (mediaRange, optional acceptParams), the element
 // rules run through their scans: the same steps and skips as the
 // definition, without the parsers between them.
-CharResult<AcceptItems> scanAcceptValue(const CharStream& s, const CharParser<AcceptItems>&) {
-  const Text t{s.view()};
-  AcceptItems items;
-  std::size_t cur = t.lwsEnd(0);
+bool scanAcceptValue(Scanner& t, AcceptItems& items) {
+  std::size_t cur = lwsEnd(t, 0);
   auto readItem = [&] {
-    auto range = scanMediaRange(s.drop(cur), detail::mediaRangeDefinition());
-    if (range.failed()) return;
-    const std::size_t a = t.lwsEnd(range.asParsed().remaining.offset() - s.offset());
+    MediaRange range;
+    std::size_t end = cur;
+    if (!parser::scanRule(t, end, detail::mediaRangeDefinition(), scanMediaRange, range)) return;
+    end = lwsEnd(t, end);
     std::optional<AcceptParam> params;
-    std::size_t end = a;
-    if (t.at(a, ';')) {
-      auto r = scanAcceptParams(s.drop(a), detail::acceptParamsDefinition());
-      if (r.parsed()) {
-        end = r.asParsed().remaining.offset() - s.offset();
-        params.emplace(std::move(r.asParsed().tree));
-      }
+    if (t.at(end, ';')) {
+      AcceptParam param;
+      if (parser::scanRule(t, end, detail::acceptParamsDefinition(), scanAcceptParams, param))
+        params.emplace(std::move(param));
     }
-    items.emplace_back(std::move(range.asParsed().tree), std::move(params));
-    cur = t.lwsEnd(end);
+    items.emplace_back(std::move(range), std::move(params));
+    cur = lwsEnd(t, end);
   };
   readItem();
   for (;;) {
-    const std::size_t c = t.lwsEnd(cur);
+    const std::size_t c = lwsEnd(t, cur);
     if (!t.at(c, ',')) break;
-    cur = t.lwsEnd(c + 1);
+    cur = lwsEnd(t, c + 1);
     readItem();
   }
-  return CharResult<AcceptItems>(std::in_place_index<0>,
-                                 parser::Parsed<char, AcceptItems>{s.drop(t.lwsEnd(cur)), std::nullopt, std::move(items)});
+  t.seek(lwsEnd(t, cur));
+  return true;
 }
 
 }  // namespace
@@ -457,23 +444,20 @@ namespace {
 // The fast pass of languageRange, in place of its definition above:
 //   language-range = ( ( 1*8ALPHA *( "-" 1*8ALPHA ) ) | "*" )
 // without the "*", which starOr reads.
-CharResult<std::vector<std::string>> scanLanguageRange(const CharStream& s,
-                                                       const CharParser<std::vector<std::string>>& definition) {
-  const Text t{s.view()};
+bool scanLanguageRange(Scanner& t, std::vector<std::string>& parts) {
   const std::size_t m = lettersEnd(t, 0);
-  if (m < 1 || m > 8) return definition(s);
-  std::vector<std::string> parts;
+  if (m < 1 || m > 8) return false;
   parts.push_back(t.text(0, m));
-  std::size_t i = t.lwsEnd(m);
+  std::size_t i = lwsEnd(t, m);
   while (t.at(i, '-')) {
-    const std::size_t a = t.lwsEnd(i + 1);
+    const std::size_t a = lwsEnd(t, i + 1);
     const std::size_t k = lettersEnd(t, a);
     if (k - a < 1 || k - a > 8) break;
     parts.push_back(t.text(a, k));
     i = k;
   }
-  return CharResult<std::vector<std::string>>(
-      std::in_place_index<0>, parser::Parsed<char, std::vector<std::string>>{s.drop(t.lwsEnd(i)), std::nullopt, std::move(parts)});
+  t.seek(lwsEnd(t, i));
+  return true;
 }
 
 }  // namespace
@@ -514,17 +498,19 @@ namespace {
 
 // The fast pass of contentCoding, in place of its definition above: the
 // names of codingNames() in order, ignoring case, else any token.
-CharResult<ContentCoding> scanContentCoding(const CharStream& s, const CharParser<ContentCoding>& definition) {
-  using P = parser::Parsed<char, ContentCoding>;
-  const Text t{s.view()};
+bool scanContentCoding(Scanner& t, ContentCoding& coding) {
   for (const auto& c : codingNames()) {
-    if (t.v.size() >= c.name.size() && text::equalsIgnoringCase(t.v.substr(0, c.name.size()), c.name))
-      return CharResult<ContentCoding>(std::in_place_index<0>, P{s.drop(c.name.size()), std::nullopt, c.value});
+    if (t.size() >= c.name.size() && text::equalsIgnoringCase(t.view().substr(0, c.name.size()), c.name)) {
+      coding = c.value;
+      t.seek(c.name.size());
+      return true;
+    }
   }
-  const std::size_t e = t.tokenEnd(0);
-  if (e == 0) return definition(s);
-  return CharResult<ContentCoding>(std::in_place_index<0>,
-                                   P{s.drop(e), std::nullopt, ContentCoding(ContentOtherCoding{t.text(0, e)})});
+  const std::size_t e = tokenEnd(t, 0);
+  if (e == 0) return false;
+  coding = ContentOtherCoding{t.text(0, e)};
+  t.seek(e);
+  return true;
 }
 
 }  // namespace

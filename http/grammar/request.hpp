@@ -54,6 +54,14 @@ const CharParser<RequestLine>& requestLineDefinition();
 const CharParser<Version>& httpVersionDefinition();
 }  // namespace detail
 
+// One or more requests (charMany1 request): what parseRequests reads.
+const CharParser<std::vector<Request>>& requests();
+namespace detail {
+// The combinator definition of requests, which in the fast pass reads the
+// requests in turn and falls back to it where none is read.
+const CharParser<std::vector<Request>>& requestsDefinition();
+}  // namespace detail
+
 // The four chains, each in its fixed order; entityHeader ends with
 // extensionHeader.
 const CharParser<Header>& generalHeader();
@@ -67,6 +75,11 @@ const CharParser<Header>& extensionHeader();
 // The visible characters of a field; a run of white space shrinks to its
 // first SP or HT, a folded line break with its indentation becomes one SP.
 const CharParser<std::string>& fieldValue();
+namespace detail {
+// The combinator definition of fieldValue, which in the fast pass reads the
+// text directly: charMany over the pieces, joined (LWS mapping).
+const CharParser<std::string>& fieldValueDefinition();
+}  // namespace detail
 
 // --- bodies --------------------------------------------------------------------
 

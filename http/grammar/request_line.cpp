@@ -12,11 +12,14 @@ namespace zubrell::http {
 
 namespace {
 
+using detail::lwsEnd;
+using detail::numberEnd;
 using parser::mapValue;
 using parser::Parsed;
+using parser::passFailure;
+using parser::Scanner;
 using parser::seq;
 using parser::thenReturn;
-using parser::detail::passFailure;
 
 template <class V>
 using Result = CharResult<V>;
@@ -51,37 +54,38 @@ mpz_class decimalValue(std::string_view digits) {
 // httpVersion at i: the steps of the definition, each followed by its skip
 // (number skips after its digits itself, and the sequence once more).
 // Gives the end, or nothing where the definition would fail.
-std::optional<std::size_t> scanVersion(const detail::ScanText& t, std::size_t i, Version& version) {
-  if (!text::equalsIgnoringCase(t.v.substr(i, 4), "HTTP")) return std::nullopt;
-  const std::size_t slash = t.lwsEnd(i + 4);
+std::optional<std::size_t> scanVersion(const Scanner& t, std::size_t i, Version& version) {
+  if (!text::equalsIgnoringCase(t.view().substr(i, 4), "HTTP")) return std::nullopt;
+  const std::size_t slash = lwsEnd(t, i + 4);
   if (!t.at(slash, '/')) return std::nullopt;
   auto digitsEnd = [&](std::size_t from) {
-    while (from < t.v.size() && t.v[from] >= '0' && t.v[from] <= '9') ++from;
+    while (from < t.size() && t.view()[from] >= '0' && t.view()[from] <= '9') ++from;
     return from;
   };
-  const std::size_t major = t.lwsEnd(slash + 1);
+  const std::size_t major = lwsEnd(t, slash + 1);
   const std::size_t majorEnd = digitsEnd(major);
   if (majorEnd == major) return std::nullopt;
-  const std::size_t dot = t.lwsEnd(t.numberEnd(majorEnd));
+  const std::size_t dot = lwsEnd(t, numberEnd(t, majorEnd));
   if (!t.at(dot, '.')) return std::nullopt;
-  const std::size_t minor = t.lwsEnd(dot + 1);
+  const std::size_t minor = lwsEnd(t, dot + 1);
   const std::size_t minorEnd = digitsEnd(minor);
   if (minorEnd == minor) return std::nullopt;
-  version = Version{decimalValue(t.v.substr(major, majorEnd - major)), decimalValue(t.v.substr(minor, minorEnd - minor))};
-  return t.lwsEnd(t.numberEnd(minorEnd));
+  version = Version{decimalValue(t.view().substr(major, majorEnd - major)),
+                    decimalValue(t.view().substr(minor, minorEnd - minor))};
+  return lwsEnd(t, numberEnd(t, minorEnd));
 }
 
-CharResult<Version> scanHttpVersion(const CharStream& s, const CharParser<Version>& definition) {
-  Version version;
-  const auto end = scanVersion(detail::ScanText{s.view()}, 0, version);
-  if (!end) return definition(s);
-  return Result<Version>(std::in_place_index<0>, Parsed<char, Version>{s.drop(*end), std::nullopt, std::move(version)});
+bool scanHttpVersion(Scanner& t, Version& version) {
+  const auto end = scanVersion(t, 0, version);
+  if (!end) return false;
+  t.seek(*end);
+  return true;
 }
 
 }  // namespace
 
 const CharParser<Version>& httpVersion() {
-  static const auto p = detail::scannedOr(detail::httpVersionDefinition(), scanHttpVersion);
+  static const auto p = parser::scannedOr(detail::httpVersionDefinition(), scanHttpVersion);
   return p;
 }
 
@@ -124,29 +128,25 @@ namespace {
 //   method, then seq (SP, requestUri m, SP, httpVersion, CRLF)
 // method, SP, the target, SP, the version and CR LF in one pass; wherever a
 // step would fail, the definition runs and gives the failure.
-CharResult<RequestLine> scanRequestLine(const CharStream& s, const CharParser<RequestLine>& definition) {
-  auto rm = method()(s);
-  if (rm.failed()) return passFailure<char, Method, RequestLine>(std::move(rm));
-  const detail::ScanText t{s.view()};
-  std::size_t i = rm.asParsed().remaining.offset() - s.offset();
-  if (!t.at(i, ' ')) return definition(s);
-  Method& m = rm.asParsed().tree;
-  auto ru = requestUri(m)(s.drop(i + 1));
-  if (ru.failed()) return definition(s);
-  i = ru.asParsed().remaining.offset() - s.offset();
-  if (!t.at(i, ' ')) return definition(s);
-  Version version;
-  const auto end = scanVersion(t, i + 1, version);
-  if (!end || !t.at(*end, '\r') || !t.at(*end + 1, '\n')) return definition(s);
-  return Result<RequestLine>(std::in_place_index<0>,
-                             Parsed<char, RequestLine>{s.drop(*end + 2), std::nullopt,
-                                                       RequestLine{std::move(m), std::move(ru.asParsed().tree), std::move(version)}});
+bool scanRequestLine(Scanner& t, RequestLine& line) {
+  if (!detail::scanMethod(t, line.method)) return false;
+  std::size_t i = t.consumed();
+  if (!t.at(i, ' ')) return false;
+  auto ru = requestUri(line.method)(t.streamAt(i + 1));
+  if (ru.failed()) return false;
+  i = t.indexOf(ru.asParsed().remaining);
+  if (!t.at(i, ' ')) return false;
+  const auto end = scanVersion(t, i + 1, line.version);
+  if (!end || !t.at(*end, '\r') || !t.at(*end + 1, '\n')) return false;
+  t.seek(*end + 2);
+  line.requesturi = std::move(ru.asParsed().tree);
+  return true;
 }
 
 }  // namespace
 
 const CharParser<RequestLine>& requestLine() {
-  static const auto p = detail::scannedOr(detail::requestLineDefinition(), scanRequestLine);
+  static const auto p = parser::scannedOr(detail::requestLineDefinition(), scanRequestLine);
   return p;
 }
 

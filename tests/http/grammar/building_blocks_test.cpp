@@ -221,7 +221,7 @@ void expectSame(const CharParser<V>& a, const CharParser<V>& b, const std::strin
   if (ra.failed()) {
     ASSERT_TRUE(ra.asFailed().error == rb.asFailed().error) << form(input);
   }
-  parser::detail::FastPassScope fast;
+  parser::FastPassScope fast;
   const auto fa = asString(a)(text.stream());
   const auto fb = asString(b)(text.stream());
   ASSERT_EQ(fa.parsed(), fb.parsed()) << form(input);
@@ -264,25 +264,8 @@ const CharParser<char>& refCtext() {
   static const auto p = charExcept(refTextChar(), parser::oneOfSymbols("()"));
   return p;
 }
-CharParser<std::string> joined(const char open, CharParser<List<std::string>> pieces, const char close) {
-  return parser::seq(
-      [open, close](char, List<std::string> ps, char) {
-        std::string out(1, open);
-        for (const auto& p : ps) out += p;
-        return out + close;
-      },
-      charSymbol(open), std::move(pieces), charSymbol(close));
-}
-const CharParser<std::string>& refQuotedString() {
-  static const auto p =
-      joined('"',
-             charMany(charOrElse(charMany1(charExcept(refTextChar(), charSymbol('"'))), asString(refLws()))), '"');
-  return p;
-}
-const CharParser<std::string>& refComment() {
-  static const CharParser<std::string> p = joined(
-      '(', charMany(charChoice<std::string>({asString(refCtext()), parser::defer(&refComment), asString(refLws())})),
-      ')');
+const CharParser<std::string>& refQdtext() {
+  static const auto p = charMany1(charExcept(refTextChar(), charSymbol('"')));
   return p;
 }
 
@@ -292,10 +275,11 @@ TEST(BuildingBlocks, HandWrittenRulesMatchTheirDefinitions) {
     expectSame(lws(), refLws(), in);
     expectSame(textChar(), refTextChar(), in);
     expectSame(ctext(), refCtext(), in);
-    expectSame(quotedString(), refQuotedString(), in);
-    expectSame(comment(), refComment(), in);
+    expectSame(qdtext(), refQdtext(), in);
+    expectSame(quotedString(), detail::quotedStringDefinition(), in);
+    expectSame(comment(), detail::commentDefinition(), in);
   });
-  forInputs("(() \r\nx", 6, [&](const std::string& in) { expectSame(comment(), refComment(), in); });
+  forInputs("(() \r\nx", 6, [&](const std::string& in) { expectSame(comment(), detail::commentDefinition(), in); });
 }
 
 TEST(BuildingBlocks, HeaderFieldMatchesItsDefinition) {

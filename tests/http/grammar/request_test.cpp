@@ -40,7 +40,7 @@ void expectPassesAgree(const CharParser<V>& p, const std::string& input) {
   const auto text = parser::annotateText(input);
   const auto full = p(text.stream());
   const auto fast = [&] {
-    parser::detail::FastPassScope quiet;
+    parser::FastPassScope quiet;
     return p(text.stream());
   }();
   ASSERT_EQ(full.parsed(), fast.parsed());
@@ -125,7 +125,7 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
 // select) run with error trees, where every chain tries its productions in
 // order and every scan gives way to its definition.
 std::string fastRequest(const CharStream& s) {
-  parser::detail::FastPassScope fast;
+  parser::FastPassScope fast;
   const auto r = request()(s);
   if (r.failed()) return "fails at " + std::to_string(r.asFailed().leftover.offset());
   return textForm(r.asParsed().tree) + " | " + std::to_string(r.asParsed().remaining.offset());
@@ -191,6 +191,19 @@ TEST(Requests, FastPassAgreesWithTheFullChains) {
                           6000, same);
 }
 
+// The request list ends at the end of the text without another try, and
+// otherwise where a request fails, as its definition does.
+TEST(Requests, ListScanAgreesWithItsDefinition) {
+  const auto same = [](const std::string& in) {
+    testing::expectSameAsDefinition(requests(), detail::requestsDefinition(), in);
+  };
+  testing::forShapedTexts(
+      {{"GET / HTTP/1.1\r\n", "GET / HTTP/1.1\r\n", "GET", "", " "},
+       {"\r\n", "X: y\r\n\r\n", "Content-Length: 1\r\n\r\na", "Content-Length: 2\r\n\r\na", " \r\n", ""},
+       {"", "", "GET /b HTTP/1.0\r\n\r\n", "GET /c HTTP/1.1\r\n\r\nx", "x", "\r\n", " "}},
+      3000, same);
+}
+
 // Header lines as the chains read them (no line end).
 TEST(HeaderChains, OrderAndFallBack) {
   checkRows({
@@ -246,6 +259,13 @@ TEST(ExtensionHeader, NamesAndFieldValues) {
       {with(extensionHeader()), ": x", "fails: unwanted match at Nothing"},
       // The blank's own lws skip stops at the CR; the fold is then one more blank.
       {with(fieldValue()), "a  \r\n\tb\r\nc", "\"a  b\" | \"\\r\\nc\""},
+  });
+}
+
+// The field value's scan against its definition.
+TEST(ExtensionHeader, ScansAgreeWithTheirDefinitions) {
+  testing::forAllTexts({"a", " ", "\t", "\r\n", "\r\n ", "\r", "\x01", "\xe9", ":"}, 5, [](const std::string& in) {
+    testing::expectSameAsDefinition(fieldValue(), detail::fieldValueDefinition(), in);
   });
 }
 

@@ -54,7 +54,7 @@ template <class V>
 void expectSameAsDefinition(const CharParser<V>& rule, const CharParser<V>& definition, const std::string& input) {
   const auto text = parser::annotateText(input);
   for (const bool fast : {true, false}) {
-    std::optional<parser::detail::FastPassScope> scope;
+    std::optional<parser::FastPassScope> scope;
     if (fast) scope.emplace();
     const auto got = rule(text.stream());
     const auto want = definition(text.stream());
