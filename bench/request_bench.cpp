@@ -171,6 +171,20 @@ void runOurs(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Texts that do not parse: a fast pass that fails, then the diagnostic run
+// that builds the error tree and its log text, as the server does.
+void runFailing(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    auto parse = parseRequests(text);
+    if (parse.badRequest.empty()) {
+      state.SkipWithError("the text parses");
+      return;
+    }
+    benchmark::DoNotOptimize(parse.badRequest);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 // ------------------------------------------------------------ http_parser
 
 #ifdef ZUBRELL_HAVE_HTTP_PARSER
@@ -281,7 +295,25 @@ const CorpusEntry corpus[] = {
     {"ChunkedPost", chunkedPost},
 };
 
+// A header line without its colon; a chunk cut short; a browser's request
+// cut in its headers.
+struct FailingText {
+  const char* name;
+  std::string text;
+};
+const std::vector<FailingText>& failingTexts() {
+  static const std::vector<FailingText> texts = {
+      {"HeaderWithoutColon", "GET / HTTP/1.1\r\nHost: a\r\nBad header\r\n\r\n"},
+      {"CutChunk", "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab"},
+      {"CutBrowserGet", browserGet().substr(0, 600)},
+  };
+  return texts;
+}
+
 void registerCorpus() {
+  for (const auto& f : failingTexts())
+    benchmark::RegisterBenchmark((std::string("Zubrell/Failing/") + f.name).c_str(),
+                                 [&f](benchmark::State& s) { runFailing(s, f.text); });
   for (const auto& e : corpus) {
     benchmark::RegisterBenchmark((std::string("Zubrell/") + e.name).c_str(),
                                  [e](benchmark::State& s) { runOurs(s, e.text()); });

@@ -166,17 +166,27 @@ ParseResult<T, W> passFailure(ParseResult<T, V>&& r) {
   return ParseResult<T, W>(std::move(r.asFailed()));
 }
 
-// Sets the fast pass (no error trees) for a scope, restoring the previous
-// state: for a run whose failure is only looked at, never shown.
-class FastPassScope {
+namespace detail {
+// Sets one of the running thread's flags for a scope, restoring its
+// previous state.
+class FlagScope {
  public:
-  FastPassScope() : saved_(detail::fastPass) { detail::fastPass = true; }
-  ~FastPassScope() { detail::fastPass = saved_; }
-  FastPassScope(const FastPassScope&) = delete;
-  FastPassScope& operator=(const FastPassScope&) = delete;
+  explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = saved_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
 
  private:
+  bool& flag_;
   bool saved_;
+};
+}  // namespace detail
+
+// Sets the fast pass (no error trees) for a scope, restoring the previous
+// state: for a run whose failure is only looked at, never shown.
+class FastPassScope : detail::FlagScope {
+ public:
+  FastPassScope() : FlagScope(detail::fastPass) {}
 };
 
 // Applies the parser to the stream. A fast pass runs without error trees;

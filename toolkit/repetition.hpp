@@ -68,7 +68,10 @@ void pushItem(List<V>& items, V&& v) {
 }
 
 // Reads items of p from s for as long as p succeeds; returns the stream after
-// the last item. A one-token parser is scanned by its class.
+// the last item. A one-token parser is scanned by its class. At the end of
+// the stream no further item is tried: an item that read the empty stream
+// would read it again and again, so every repetition that ends has items
+// that fail there.
 template <class T, class V>
 TokenStream<T> manyInto(const Parser<T, V>& p, TokenStream<T> s, List<V>& items) {
   if constexpr (std::is_same_v<T, V>) {
@@ -81,13 +84,14 @@ TokenStream<T> manyInto(const Parser<T, V>& p, TokenStream<T> s, List<V>& items)
       return s.drop(k);
     }
   }
-  for (;;) {
+  while (!s.empty()) {
     auto r = p(s);
     if (r.failed()) return s;
     auto& ok = r.asParsed();
     s = ok.remaining;
     pushItem<V>(items, std::move(ok.tree));
   }
+  return s;
 }
 
 }  // namespace detail

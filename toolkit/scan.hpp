@@ -9,9 +9,12 @@
 // stands after it) and set the value the definition gives. Where the
 // definition fails, or where the scan is not sure of its result, it
 // declines, and the definition runs on the same input. So every failure,
-// with its leftover, position and error tree, is the definition's own, and
-// the diagnostic pass (errors wanted) always runs the definition. A
-// success has no matchat: every scanned rule ends in return.
+// with its leftover, position and error tree, is the definition's own. A
+// success carries no error tree, so the scan runs in the diagnostic pass
+// (errors wanted) too, and what it runs inside runs without error trees:
+// a text that fails in its last line reads the lines before it as fast as
+// in the fast pass. A success has no matchat: every
+// scanned rule ends in return.
 //
 // The scanner knows characters only; a grammar's character classes and
 // white space steps are functions over it in the grammar's own files. Tests
@@ -59,26 +62,41 @@ struct Scanner {
 };
 
 namespace detail {
-// scan first, else fallback, in the fast pass; always definition when
-// errors are wanted.
+inline thread_local bool definitionsOnly = false;
+
+// scan first; where it declines, fallback in the fast pass and definition
+// when errors are wanted.
 template <class V, class Scan>
 Parser<char, V> scanned(Parser<char, V> definition, Scan scan, Parser<char, V> fallback) {
   return Parser<char, V>::make([definition, scan, fallback](const TokenStream<char>& s) {
-    if (errorsWanted()) return definition(s);
+    if (definitionsOnly) return definition(s);
     Scanner sc(s);
     // The value is built where the result holds it, never moved there.
     ParseResult<char, V> result(std::in_place_index<0>);
     auto& ok = result.asParsed();
-    if (!scan(sc, ok.tree)) return fallback(s);
+    bool read;
+    {
+      // A scan shows no failure, so the rules it runs need no error trees.
+      FastPassScope quiet;
+      read = scan(sc, ok.tree);
+    }
+    if (!read) return errorsWanted() ? definition(s) : fallback(s);
     ok.remaining = s.drop(sc.consumed());
     return result;
   });
 }
 }  // namespace detail
 
-// The rule that scan stands in for in the fast pass: scan first, and
-// definition wherever the scan declines; always definition when errors are
-// wanted.
+// Every scanned rule runs its definition alone for a scope, in both passes,
+// restoring the previous state: for tests that hold what a whole grammar
+// reads with its scans against what its definitions read.
+class DefinitionsOnlyScope : detail::FlagScope {
+ public:
+  DefinitionsOnlyScope() : FlagScope(detail::definitionsOnly) {}
+};
+
+// The rule that scan stands in for: scan first, and definition wherever
+// the scan declines.
 template <class V, class Scan>
 Parser<char, V> scannedOr(const Parser<char, V>& definition, Scan scan) {
   return detail::scanned(definition, std::move(scan), definition);
@@ -87,7 +105,8 @@ Parser<char, V> scannedOr(const Parser<char, V>& definition, Scan scan) {
 // The same for a definition that is a choice (or an orElse chain) and a
 // scan that declines only where every alternative fails: where the scan
 // declines in the fast pass, only the first alternative runs, as the
-// choice's failure without error trees is that of its first alternative.
+// choice's failure without error trees is that of its first alternative;
+// when errors are wanted, the whole choice runs.
 template <class V, class Scan>
 Parser<char, V> scannedOr(const Parser<char, V>& choice, Scan scan, const Parser<char, V>& firstAlternative) {
   return detail::scanned(choice, std::move(scan), firstAlternative);

@@ -111,8 +111,8 @@ namespace detail {
 // a scan only succeeds or declines, and wherever the definition would fail,
 // or wherever the scan is not sure of the definition's result, it declines
 // and the definition runs on the same input, so failures are always the
-// definition's own. The diagnostic pass always runs the definition. A scan
-// makes exactly the white space skips of its definition, including the
+// definition's own. The diagnostic pass runs the scans too, as a success
+// carries no error tree. A scan makes exactly the white space skips of its definition, including the
 // double skip where an inner LWS rule ends and the outer one skips again.
 // Tests check every scan against its definition over generated texts. The
 // steps below look ahead from index i of the scanner's text.

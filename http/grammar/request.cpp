@@ -252,43 +252,10 @@ bool responseHasBody(const Method& method, const StatusCode& status) {
 
 // --- the server's entry --------------------------------------------------------
 
-namespace detail {
-const CharParser<std::vector<Request>>& requestsDefinition() {
-  static const auto p = charMany1(request());
-  return p;
-}
-}  // namespace detail
-
-namespace {
-
-// The fast pass of requests, in place of its definition above:
-//   1*Request
-// the requests in turn. At the end of the text the list ends without
-// another try: no request reads an empty text, as its request line starts
-// with a method of at least one character.
-bool scanRequests(parser::Scanner& t, std::vector<Request>& list) {
-  CharStream rest = t.stream;
-  while (!rest.empty()) {
-    auto r = request()(rest);
-    if (r.failed()) break;
-    list.push_back(std::move(r.asParsed().tree));
-    rest = r.asParsed().remaining;
-  }
-  if (list.empty()) return false;
-  t.seek(t.indexOf(rest));
-  return true;
-}
-
-}  // namespace
-
-const CharParser<std::vector<Request>>& requests() {
-  static const auto p = parser::scannedOr(detail::requestsDefinition(), scanRequests);
-  return p;
-}
-
 RequestParse parseRequests(std::string received) {
+  static const auto requests = charMany1(request());
   auto text = parser::annotateText(std::move(received), zubrell::text::startPosition);
-  auto result = runCharParser(requests(), text.stream());
+  auto result = runCharParser(requests, text.stream());
   std::string badRequest;
   if (result.failed())
     badRequest = "Bad request: " + parser::showParseError(result.asFailed().error) + " at " +

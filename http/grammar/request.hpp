@@ -54,14 +54,6 @@ const CharParser<RequestLine>& requestLineDefinition();
 const CharParser<Version>& httpVersionDefinition();
 }  // namespace detail
 
-// One or more requests (charMany1 request): what parseRequests reads.
-const CharParser<std::vector<Request>>& requests();
-namespace detail {
-// The combinator definition of requests, which in the fast pass reads the
-// requests in turn and falls back to it where none is read.
-const CharParser<std::vector<Request>>& requestsDefinition();
-}  // namespace detail
-
 // The four chains, each in its fixed order; entityHeader ends with
 // extensionHeader.
 const CharParser<Header>& generalHeader();

@@ -122,8 +122,8 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
 // lines that only the extension header can take in place, and notes body
 // headers as it goes. Its outcome in the fast pass must be that of its
 // definition (requestLine, charMany headerLine, CRLF, the body the headers
-// select) run with error trees, where every chain tries its productions in
-// order and every scan gives way to its definition.
+// select) run with the scans switched off, where every chain tries its
+// productions in order and every rule reads by its definition.
 std::string fastRequest(const CharStream& s) {
   parser::FastPassScope fast;
   const auto r = request()(s);
@@ -133,6 +133,7 @@ std::string fastRequest(const CharStream& s) {
 
 std::string definedRequest(const CharStream& s) {
   EXPECT_TRUE(parser::errorsWanted());
+  parser::DefinitionsOnlyScope definitions;
   const auto failsAt = [](const CharStream& leftover) { return "fails at " + std::to_string(leftover.offset()); };
   static const auto lines = charMany(headerLine());
   auto first = requestLine()(s);
@@ -189,19 +190,6 @@ TEST(Requests, FastPassAgreesWithTheFullChains) {
   testing::forShapedTexts({{"GET / HTTP/1.1\r\n", "POST /a HTTP/1.0\r\n", "CONNECT a:1 HTTP/1.1\r\n"}, typed, typed,
                            bodyHeader, typed, after},
                           6000, same);
-}
-
-// The request list ends at the end of the text without another try, and
-// otherwise where a request fails, as its definition does.
-TEST(Requests, ListScanAgreesWithItsDefinition) {
-  const auto same = [](const std::string& in) {
-    testing::expectSameAsDefinition(requests(), detail::requestsDefinition(), in);
-  };
-  testing::forShapedTexts(
-      {{"GET / HTTP/1.1\r\n", "GET / HTTP/1.1\r\n", "GET", "", " "},
-       {"\r\n", "X: y\r\n\r\n", "Content-Length: 1\r\n\r\na", "Content-Length: 2\r\n\r\na", " \r\n", ""},
-       {"", "", "GET /b HTTP/1.0\r\n\r\n", "GET /c HTTP/1.1\r\n\r\nx", "x", "\r\n", " "}},
-      3000, same);
 }
 
 // Header lines as the chains read them (no line end).
