@@ -296,7 +296,7 @@ const CorpusEntry corpus[] = {
 };
 
 // A header line without its colon; a chunk cut short; a browser's request
-// cut in its headers.
+// cut in its headers; a request target with a bad escape.
 struct FailingText {
   const char* name;
   std::string text;
@@ -306,6 +306,7 @@ const std::vector<FailingText>& failingTexts() {
       {"HeaderWithoutColon", "GET / HTTP/1.1\r\nHost: a\r\nBad header\r\n\r\n"},
       {"CutChunk", "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab"},
       {"CutBrowserGet", browserGet().substr(0, 600)},
+      {"BadEscapeInTarget", "GET /a%zz HTTP/1.1\r\nHost: a\r\n\r\n"},
   };
   return texts;
 }
