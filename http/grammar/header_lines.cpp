@@ -26,8 +26,9 @@ using parser::seq;
 // --- header chains -----------------------------------------------------------
 
 // The fast pass of extensionHeader (below), for the chains that end with
-// it: the header, with the scanner after it, or nothing.
-std::optional<ExtensionHeader> scanExtension(Scanner& t);
+// it: whether the line is one, with the scanner after it, the length of its
+// name (the text from the scanner's start) and its value.
+bool scanExtension(Scanner& t, std::size_t& nameLength, std::string& value);
 
 // A production of a chain and the header name it reads.
 struct ChainEntry {
@@ -90,8 +91,9 @@ class Chain {
   }
 
   // The chain's header in the fast pass: the named production, else the
-  // extension header, given to take (as a Header or an ExtensionHeader)
-  // with the scanner after it.
+  // extension header, given to take with the scanner after it: a Header, or
+  // std::in_place_type<ExtensionHeader> and its fields, to build the header
+  // where it is kept.
   template <class Take>
   bool scan(Scanner& t, Take take) const {
     if (const auto* p = named(t.view())) {
@@ -103,9 +105,10 @@ class Chain {
       }
     }
     if (!extension_) return false;
-    auto e = scanExtension(t);
-    if (!e) return false;
-    take(std::move(*e));
+    std::size_t nameLength;
+    std::string value;
+    if (!scanExtension(t, nameLength, value)) return false;
+    take(std::in_place_type<ExtensionHeader>, t.text(0, nameLength), std::move(value));
     return true;
   }
 
@@ -114,7 +117,10 @@ class Chain {
   // production). The dispatch declines only where every production fails.
   CharParser<Header> header(CharParser<Header> full) const {
     return parser::scannedOr(
-        full, [this](Scanner& t, Header& h) { return scan(t, [&h](auto&& header) { h = std::move(header); }); },
+        full,
+        [this](Scanner& t, Header& h) {
+          return scan(t, [&h](auto&&... header) { h = Header(std::forward<decltype(header)>(header)...); });
+        },
         productions_.front());
   }
   // The chain's header, full being the choice of its productions.
@@ -280,13 +286,13 @@ std::size_t readFieldValue(const Scanner& t, std::size_t start, std::string& out
 //   message-header = field-name ":" [ field-value ]
 // the token, ":", the skip after it, the optional lws and the skip after
 // that, the field value and the skip after it.
-std::optional<ExtensionHeader> scanExtension(Scanner& t) {
+bool scanExtension(Scanner& t, std::size_t& nameLength, std::string& value) {
   const std::size_t k = detail::tokenEnd(t, 0);
-  if (k == 0 || !t.at(k, ':')) return std::nullopt;
-  std::string value;
+  if (k == 0 || !t.at(k, ':')) return false;
   const std::size_t from = detail::lwsEnd(t, detail::lwsEnd(t, detail::lwsEnd(t, k + 1)));
   t.seek(detail::lwsEnd(t, readFieldValue(t, from, value)));
-  return ExtensionHeader{t.text(0, k), std::move(value)};
+  nameLength = k;
+  return true;
 }
 
 }  // namespace
@@ -331,9 +337,11 @@ const CharParser<Header>& extensionHeader() {
       name, charOptional(lws()), fieldValue());
   // Every line that no typed production takes comes here.
   static const auto p = parser::scannedOr(composed, [](Scanner& t, Header& h) {
-    auto e = scanExtension(t);
-    if (e) h = std::move(*e);
-    return e.has_value();
+    std::size_t nameLength;
+    std::string value;
+    if (!scanExtension(t, nameLength, value)) return false;
+    h.emplace<ExtensionHeader>(t.text(0, nameLength), std::move(value));
+    return true;
   });
   return p;
 }
@@ -356,7 +364,8 @@ HeaderLines readRequestHeaderLines(CharStream lines) {
     // line end was counted as a header line all the same, so the list
     // never outgrows its room, and the header is taken out again.
     Scanner t(lines);
-    if (!requestSideChain().scan(t, [&hs](auto&& header) { hs.emplace_back(std::move(header)); })) break;
+    if (!requestSideChain().scan(t, [&hs](auto&&... header) { hs.emplace_back(std::forward<decltype(header)>(header)...); }))
+      break;
     const auto next = afterLineEnd(lines.drop(t.consumed()));
     if (!next) {
       hs.pop_back();
