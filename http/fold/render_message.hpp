@@ -44,15 +44,7 @@ std::string renderStatusCode(char classDigit, const std::string& lastDigits);
 // "HTTP/" major "." minor, in decimal.
 std::string renderVersion(const mpz_class& major, const mpz_class& minor);
 
-// The method words: each exactly its constructor's name.
-inline constexpr std::string_view optionsMethodText = "OPTIONS";
-inline constexpr std::string_view getMethodText = "GET";
-inline constexpr std::string_view headMethodText = "HEAD";
-inline constexpr std::string_view postMethodText = "POST";
-inline constexpr std::string_view putMethodText = "PUT";
-inline constexpr std::string_view deleteMethodText = "DELETE";
-inline constexpr std::string_view traceMethodText = "TRACE";
-inline constexpr std::string_view connectMethodText = "CONNECT";
+// The method words are their constructors' names (OPTIONS::constructorName).
 // The token as written, letter case kept.
 std::string renderExtensionMethod(const std::string& token);
 

@@ -351,12 +351,17 @@ CharParser<std::string> headerField(std::string name) {
 
 namespace {
 
-// The eight method names, in the order they are tried.
+// The eight method names, in the order they are tried: the Method
+// constructors without fields, in tag order, each named as its constructor.
 std::span<const NamedValue<Method>> methodNames() {
-  static const NamedValue<Method> names[] = {
-      {"OPTIONS", OPTIONS{}}, {"GET", GET{}},       {"HEAD", HEAD{}},   {"POST", POST{}},
-      {"PUT", PUT{}},         {"DELETE", DELETE{}}, {"TRACE", TRACE{}}, {"CONNECT", CONNECT{}},
-  };
+  static const std::vector<NamedValue<Method>> names = [] {
+    std::vector<NamedValue<Method>> out;
+    forEachType(ConstructorsOf<Method>{}, [&out](auto c) {
+      using C = typename decltype(c)::type;
+      if constexpr (C::fieldCount == 0) out.push_back({C::constructorName, C{}});
+    });
+    return out;
+  }();
   return names;
 }
 
