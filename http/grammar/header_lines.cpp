@@ -91,9 +91,8 @@ class Chain {
   }
 
   // The chain's header in the fast pass: the named production, else the
-  // extension header, given to take with the scanner after it: a Header, or
-  // std::in_place_type<ExtensionHeader> and its fields, to build the header
-  // where it is kept.
+  // extension header, given to take (as a Header or an ExtensionHeader, to
+  // be moved once to where it is kept) with the scanner after it.
   template <class Take>
   bool scan(Scanner& t, Take take) const {
     if (const auto* p = named(t.view())) {
@@ -108,7 +107,7 @@ class Chain {
     std::size_t nameLength;
     std::string value;
     if (!scanExtension(t, nameLength, value)) return false;
-    take(std::in_place_type<ExtensionHeader>, t.text(0, nameLength), std::move(value));
+    take(ExtensionHeader{t.text(0, nameLength), std::move(value)});
     return true;
   }
 
@@ -119,7 +118,7 @@ class Chain {
     return parser::scannedOr(
         full,
         [this](Scanner& t, Header& h) {
-          return scan(t, [&h](auto&&... header) { h = Header(std::forward<decltype(header)>(header)...); });
+          return scan(t, [&h](auto&& header) { h = std::forward<decltype(header)>(header); });
         },
         productions_.front());
   }
@@ -340,7 +339,7 @@ const CharParser<Header>& extensionHeader() {
     std::size_t nameLength;
     std::string value;
     if (!scanExtension(t, nameLength, value)) return false;
-    h.emplace<ExtensionHeader>(t.text(0, nameLength), std::move(value));
+    h = ExtensionHeader{t.text(0, nameLength), std::move(value)};
     return true;
   });
   return p;
@@ -364,8 +363,7 @@ HeaderLines readRequestHeaderLines(CharStream lines) {
     // line end was counted as a header line all the same, so the list
     // never outgrows its room, and the header is taken out again.
     Scanner t(lines);
-    if (!requestSideChain().scan(t, [&hs](auto&&... header) { hs.emplace_back(std::forward<decltype(header)>(header)...); }))
-      break;
+    if (!requestSideChain().scan(t, [&hs](auto&& header) { hs.emplace_back(std::forward<decltype(header)>(header)); })) break;
     const auto next = afterLineEnd(lines.drop(t.consumed()));
     if (!next) {
       hs.pop_back();
