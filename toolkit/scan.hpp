@@ -13,8 +13,8 @@
 // success carries no error tree, so the scan runs in the diagnostic pass
 // (errors wanted) too, and what it runs inside runs without error trees:
 // a text that fails in its last line reads the lines before it as fast as
-// in the fast pass. A success has no matchat: every
-// scanned rule ends in return.
+// in the fast pass. A success has no matchat: every scanned rule ends in
+// return.
 //
 // The scanner knows characters only; a grammar's character classes and
 // white space steps are functions over it in the grammar's own files. Tests

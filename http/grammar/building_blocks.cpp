@@ -253,8 +253,9 @@ const CharParser<std::string>& commentDefinition() {
 
 // The recursive rule commentDefinition above, read with a depth counter
 // instead of recursion. It is not put in front of its definition with
-// scannedOr, whose diagnostic pass would run the definition: that recurses
-// once per nesting level, and a comment may nest a million deep. A nested comment that fails
+// scannedOr, which runs the definition wherever the scan declines, as on
+// every comment that fails: the definition recurses once per nesting level,
+// and a comment may nest a million deep. A nested comment that fails
 // ends its parent's pieces at its "(", where the parent's ")" then fails, and
 // so on up: the whole comment then fails at the "(" of the innermost
 // still-open comment of depth 2, expecting ")" and finding "(". A failure at

@@ -112,8 +112,9 @@ namespace detail {
 // or wherever the scan is not sure of the definition's result, it declines
 // and the definition runs on the same input, so failures are always the
 // definition's own. The diagnostic pass runs the scans too, as a success
-// carries no error tree. A scan makes exactly the white space skips of its definition, including the
-// double skip where an inner LWS rule ends and the outer one skips again.
+// carries no error tree. A scan makes exactly the white space skips of its
+// definition, including the double skip where an inner LWS rule ends and
+// the outer one skips again.
 // Tests check every scan against its definition over generated texts. The
 // steps below look ahead from index i of the scanner's text.
 
@@ -338,8 +339,8 @@ CharParser<std::string> headerField(std::string name);
 // The first that matches is taken: "GETX" gives GET and leaves "X".
 const CharParser<Method>& method();
 namespace detail {
-// The combinator definition of method, which in the fast pass reads the
-// text directly and falls back to it wherever it would fail.
+// The combinator definition of method, which runs wherever method's scan
+// declines.
 const CharParser<Method>& methodDefinition();
 // The scan of method, which declines exactly where the definition fails:
 // a scan that reads a method first declines at once where this one does.

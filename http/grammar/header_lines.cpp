@@ -57,12 +57,12 @@ constexpr std::size_t longestName() {
 constexpr std::size_t kLongestName = longestName();
 
 // The productions of a chain (or of chains one after another) in order.
-// When no error tree is wanted (the fast pass), only the production named
-// by the text before the first ":" (headerField wants the name and the
-// colon right after it) and the extension header can succeed, so just
-// those run; where both fail, the failure is the first production's, as the
-// choice gives it. The request's header lines and the chains' fast pass
-// both dispatch here.
+// Only the production named by the text before the first ":" (headerField
+// wants the name and the colon right after it) and the extension header
+// can succeed, so the dispatch runs just those; where both fail, the
+// choice runs (without error trees, only its first production, whose
+// failure the choice gives). The request's header lines and the chains'
+// headers both dispatch here.
 class Chain {
  public:
   // The entries of the parts, one after another in their order.
@@ -90,9 +90,9 @@ class Chain {
     return nullptr;
   }
 
-  // The chain's header in the fast pass: the named production, else the
-  // extension header, given to take (as a Header or an ExtensionHeader, to
-  // be moved once to where it is kept) with the scanner after it.
+  // The dispatch: the named production, else the extension header, given
+  // to take (as a Header or an ExtensionHeader, to be moved once to where it
+  // is kept) with the scanner after it.
   template <class Take>
   bool scan(Scanner& t, Take take) const {
     if (const auto* p = named(t.view())) {

@@ -37,17 +37,23 @@ namespace zubrell::http {
 // --- shared rules ------------------------------------------------------------
 
 namespace detail {
+// The first alternative of starOr: "*" giving Star.
+template <class V>
+CharParser<StarOr<V>> starAlternative() {
+  return parser::thenReturn(charSymbol('*'), StarOr<V>(Star{}));
+}
 // The combinator definition of starOr.
 template <class V>
 CharParser<StarOr<V>> starOrDefinition(CharParser<V> a) {
-  return charOrElse(parser::thenReturn(charSymbol('*'), StarOr<V>(Star{})),
+  return charOrElse(starAlternative<V>(),
                     parser::mapValue(std::move(a), [](V&& v) { return StarOr<V>(Specific<V>{std::move(v)}); }));
 }
 }  // namespace detail
 
 // "*" giving Star, else A giving Specific of its value (the star is tried
-// first). Neither alternative reads white space after itself. In the fast
-// pass the two alternatives are run without the parsers around them.
+// first). Neither alternative reads white space after itself. The scan runs
+// the two alternatives without the parsers around them, and declines only
+// where both fail, so without error trees the failure is the star's.
 template <class V>
 CharParser<StarOr<V>> starOr(CharParser<V> a) {
   auto definition = detail::starOrDefinition(a);
@@ -62,7 +68,7 @@ CharParser<StarOr<V>> starOr(CharParser<V> a) {
     value = Specific<V>{std::move(r.asParsed().tree)};
     t.seek(t.indexOf(r.asParsed().remaining));
     return true;
-  });
+  }, detail::starAlternative<V>());
 }
 
 // optional CI "W/", then quotedString; gives EntityTag (weak, tag with quotes).
@@ -75,8 +81,8 @@ const CharParser<std::string>& productToken();
 // reads the white space after its last product as Upgrade's list does.
 const CharParser<std::vector<std::string>>& productsAndComments();
 namespace detail {
-// The combinator definition of productsAndComments, which in the fast pass
-// reads the text directly and falls back to it wherever it would fail.
+// The combinator definition of productsAndComments, which runs wherever
+// its scan declines.
 const CharParser<std::vector<std::string>>& productsAndCommentsDefinition();
 }  // namespace detail
 

@@ -58,8 +58,8 @@ namespace detail {
 const CharParser<std::optional<QValue>>& optionalQuality();
 // The combinator definitions of mediaRange, qvalue, acceptParams,
 // optionalQuality, languageRange and contentCoding. The public rules give
-// the same results in both passes; in the fast pass they read the text
-// directly and fall back to these wherever they would fail.
+// the same results; they read the text directly and run these wherever
+// their scans decline.
 const CharParser<MediaRange>& mediaRangeDefinition();
 const CharParser<QValue>& qvalueDefinition();
 const CharParser<AcceptParam>& acceptParamsDefinition();

@@ -48,8 +48,7 @@ const CharParser<Header>& headerLine();
 
 namespace detail {
 // The combinator definitions of requestLine and httpVersion. The public
-// rules give the same results in both passes; in the fast pass they read the
-// text directly and fall back to these wherever they would fail.
+// rules read the text directly and run these wherever their scans decline.
 const CharParser<RequestLine>& requestLineDefinition();
 const CharParser<Version>& httpVersionDefinition();
 }  // namespace detail
@@ -68,8 +67,8 @@ const CharParser<Header>& extensionHeader();
 // first SP or HT, a folded line break with its indentation becomes one SP.
 const CharParser<std::string>& fieldValue();
 namespace detail {
-// The combinator definition of fieldValue, which in the fast pass reads the
-// text directly: charMany over the pieces, joined (LWS mapping).
+// The combinator definition of fieldValue (charMany over the pieces,
+// joined, LWS mapping), which its scan stands in for.
 const CharParser<std::string>& fieldValueDefinition();
 }  // namespace detail
 
