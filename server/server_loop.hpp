@@ -62,9 +62,10 @@ struct RequestPlace {
 
 // The exchange for one parsed request; whether the connection is now closed.
 // The request is taken over, and the text let go of, as in answerFor. The
-// close lingers only when the client may still be sending: the request's
-// body is not all here, text follows it, input came during the send, or
-// input waits after it (closeAfterAnswer).
+// client may still be sending when the request's body is not all here, text
+// follows it, or input came during the send; the close then waits for the
+// client's end, and otherwise for the client's end or its acknowledgement
+// of the answer (closeAfterAnswer).
 bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request,
                   RequestPlace place, const RespondFn& respond);
 

@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,26 +176,67 @@ bool inputWaiting(int socket) {
   }
 }
 
-// Shuts down the sending side and throws away what still comes, within the
-// bounds of lingerIdleMillis and lingerTotalMillis.
-void linger(int socket) {
+// The bytes sent on the socket that the peer has not acknowledged yet (and,
+// once the sending side is shut down, the end of the stream), or -1 where
+// the socket cannot tell.
+int unacknowledged(int socket) {
+  int n = 0;
+  return ::ioctl(socket, SIOCOUTQ, &n) == 0 ? n : -1;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The longest wait between two looks at what is unacknowledged.
+constexpr int maxAcknowledgementLookMillis = 64;
+
+// Milliseconds from now until the end, at most cap and at least 0.
+int millisUntil(Clock::time_point end, int cap) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, cap));
+}
+
+// Shuts down the sending side and throws away what still comes, until the
+// peer's end of the stream or, where untilAcknowledged, until the peer has
+// acknowledged all that was sent; within the bounds of lingerIdleMillis
+// without progress and lingerTotalMillis in all.
+//
+// There is no event for an acknowledgement, so that is looked at between
+// waits for input that grow from 1 ms: on the loopback it has come almost
+// always by the first look, over a network within a round trip or two.
+void linger(int socket, bool untilAcknowledged) {
   if (::shutdown(socket, SHUT_WR) != 0) return;
-  using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(lingerTotalMillis);
+  auto idleEnd = Clock::now() + std::chrono::milliseconds(lingerIdleMillis);
+  int outstanding = untilAcknowledged ? unacknowledged(socket) : -1;
+  int look = 1;
   // A read comes first: a client that has read its answer has often
   // closed already, and then there is nothing to wait for.
   for (Discarded d; (d = discardSome(socket)) != Discarded::End;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) break;
+    bool progress = d == Discarded::Some;
+    if (untilAcknowledged) {
+      const int now = unacknowledged(socket);
+      if (now <= 0) return;
+      progress = progress || now < outstanding;
+      outstanding = now;
+    }
+    if (progress) idleEnd = Clock::now() + std::chrono::milliseconds(lingerIdleMillis);
+    const auto until = std::min(end, idleEnd);
+    if (Clock::now() >= until) return;
     if (d == Discarded::Some) continue;
-    if (!waitReadable(socket, static_cast<int>(std::min<long long>(left, lingerIdleMillis)))) break;
+    const int wait = millisUntil(until, untilAcknowledged ? look : lingerIdleMillis);
+    look = std::min(2 * look, maxAcknowledgementLookMillis);
+    waitReadable(socket, wait);
   }
 }
 
 }  // namespace
 
 void closeAfterAnswer(Socket& connection, bool peerMaySend) {
-  if (peerMaySend || inputWaiting(connection.fd())) linger(connection.fd());
+  const int fd = connection.fd();
+  if (peerMaySend || inputWaiting(fd))
+    linger(fd, false);
+  else if (unacknowledged(fd) > 0)
+    linger(fd, true);
   connection.reset();
 }
 

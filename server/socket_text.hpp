@@ -65,15 +65,20 @@ std::string recvAll(int socket);
 // away so.
 bool sendAll(int socket, const std::string& text);
 
-// The close after an answer. Closing with unread input resets the
-// connection, and the peer may then lose the answer it has not read yet.
-// So when the peer may still be sending (the caller says so, or input waits
-// on the socket now), the sending side is shut down first, and what the
-// peer still sends is read and thrown away until its end of the stream,
-// lingerIdleMillis without data, or lingerTotalMillis in all, whichever
-// comes first; then the socket is closed. Otherwise it is closed at once.
-// A reset on the way only ends the wait; a failing poll is an IoError, as
-// in recvAll.
+// The close after an answer. A byte that reaches a closed socket resets
+// the connection, and the reset throws away whatever of the answer the peer
+// has not yet acknowledged; a peek cannot see bytes still on the way (a
+// pipelined request, a stray CRLF after a body). So the sending side is
+// shut down first, and what the peer still sends is read and thrown away:
+// - when the peer may still be sending (the caller says so, or input waits
+//   on the socket now), until the peer's end of the stream;
+// - otherwise, until the peer's end of the stream or until it has
+//   acknowledged the whole answer and the end of the stream.
+// Either wait ends after lingerIdleMillis without progress (no input, and
+// no more of the answer acknowledged), or lingerTotalMillis in all; then
+// the socket is closed. Where the peer has acknowledged the whole answer
+// already and sends nothing, the socket is closed at once. A reset on the
+// way only ends the wait; a failing poll is an IoError, as in recvAll.
 inline constexpr int lingerIdleMillis = 2000;
 inline constexpr int lingerTotalMillis = 10000;
 void closeAfterAnswer(Socket& connection, bool peerMaySend);

@@ -201,6 +201,42 @@ def cut_chunked_request_after_a_get(server):
     still_answers(server)
 
 
+def answer_with_late_bytes(port, body_size, late, rcvbuf=None, delay=0.05):
+    """A POST with the right Content-Length in one write (its body of "<"
+    makes a page four times as long), then, after a delay, more bytes on the
+    same connection (a pipelined request, or the stray CRLF some clients send
+    after a body); the answer read to its end. Gives the number of bytes
+    read, or raises on a reset."""
+    data = b"POST /late HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % body_size + b"<" * body_size
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if rcvbuf:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, rcvbuf)
+    s.settimeout(60)
+    with s:
+        s.connect(("127.0.0.1", port))
+        s.sendall(data)
+        time.sleep(delay)
+        s.sendall(late)
+        out = read_to_end(s)
+    check_response(out)
+    return len(out)
+
+
+def late_bytes_after_the_request(server):
+    # The server has answered and closes; bytes the client sends after that
+    # must not reset the connection while the answer's tail still waits in
+    # the server's send queue.
+    cases = [
+        ("16 KiB POST, 16 KiB receive buffer, a pipelined GET", 16 * 1024, GET, 16 * 1024),
+        ("16 KiB POST, 16 KiB receive buffer, a late CRLF", 16 * 1024, b"\r\n", 16 * 1024),
+        ("64 KiB POST, default buffers, a pipelined GET", 64 * 1024, GET, None),
+    ]
+    for name, size, late, rcvbuf in cases:
+        lengths = [answer_with_late_bytes(server.port, size, late, rcvbuf) for _ in range(10)]
+        print("   %s: 10 of 10 answers whole (%d bytes)" % (name, lengths[0]))
+    still_answers(server)
+
+
 def sender_without_end(server):
     # A client that never stops sending after its request still gets its
     # answer, and its connection is closed after the bounded wait.
@@ -748,6 +784,7 @@ CASES = [
     ("1 MiB and 16 MiB uploads, 20 each, answers read whole", uploads_answered_whole),
     ("2 MiB uploads in 64 KiB pieces 10 ms apart, 20, answers read whole", uploads_in_pieces_answered_whole),
     ("a GET, then a chunked upload in pieces, 20, answers read whole", cut_chunked_request_after_a_get),
+    ("bytes sent after the request: pipelined GET, late CRLF, 10 each", late_bytes_after_the_request),
     ("a client that sends without end", sender_without_end),
     ("a 64 MiB plain body", big_plain_body),
     ("a 1 MiB request target", long_path),

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "server/socket_text.hpp"
@@ -116,7 +118,8 @@ TEST(SendAll, SendsEveryByteAndFailsOnAClosedPeer) {
 struct Loopback {
   int client = -1;
   Socket server;
-  Loopback() {
+  // A receive buffer of the given size for the client, where one is given.
+  explicit Loopback(int clientReceiveBuffer = 0) {
     Socket listener(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -126,6 +129,8 @@ struct Loopback {
         ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&a), &len) != 0)
       return;
     client = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (clientReceiveBuffer > 0)
+      ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &clientReceiveBuffer, sizeof clientReceiveBuffer);
     if (::connect(client, reinterpret_cast<sockaddr*>(&a), len) == 0)
       server.reset(::accept(listener.fd(), nullptr, nullptr));
   }
@@ -191,6 +196,33 @@ TEST(CloseAfterAnswer, LingersOnlyWhenTheClientMayStillSend) {
       closer.join();
     }
   }
+}
+
+// A client that sends a byte after the answer is all sent, but before it
+// has read and acknowledged the answer (a pipelined request, a stray CRLF):
+// a socket closed at once would answer that byte with a reset and throw
+// away the answer's unacknowledged tail.
+TEST(CloseAfterAnswer, ALateByteDoesNotCutAnAnswerNotYetAcknowledged) {
+  Loopback c(16 * 1024);
+  ASSERT_TRUE(c.server.isOpen());
+  const std::string answer = pattern(1 << 20);
+  std::atomic<bool> sent{false};
+  std::thread server([&] {
+    sendAll(c.server.fd(), answer);
+    sent = true;
+    closeAfterAnswer(c.server, false);
+  });
+  while (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(::send(c.client, "\r\n", 2, MSG_NOSIGNAL), 2);
+  std::string got;
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::recv(c.client, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<std::size_t>(n));
+  EXPECT_EQ(n, 0) << std::strerror(errno);
+  EXPECT_EQ(got.size(), answer.size());
+  EXPECT_TRUE(got == answer);
+  server.join();
 }
 
 }  // namespace
