@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -50,11 +51,24 @@ void installSignalHandlers() {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
+// How long the end of a run that failed waits for its error lines.
+constexpr std::chrono::milliseconds endWait{2000};
+
 // The error that ends the run goes out after the error lines the accept
-// loop has handed on, so that it stands last.
+// loop has handed on, so that it stands last. A standard error that nobody
+// reads must not keep the process from ending: the lines get endWait, and
+// the run ends with its status whether or not they are out by then.
 void endWithError(const char* text) {
-  errorReporter().flush();
-  reportError(text);
+  ErrorReporter* reporter = nullptr;
+  try {
+    reporter = &errorReporter();
+  } catch (const std::exception&) {
+    // No thread to spare for the reporter: the line is written here.
+  }
+  if (reporter)
+    reporter->finish(text, endWait);
+  else
+    reportError(text);
 }
 
 }  // namespace

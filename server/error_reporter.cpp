@@ -6,6 +6,9 @@
 
 namespace zubrell::server {
 
+ErrorReporter::ErrorReporter(Write write, std::size_t capacity)
+    : write_(std::move(write)), capacity_(capacity), thread_([this] { run(); }) {}
+
 ErrorReporter::~ErrorReporter() {
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -22,10 +25,6 @@ std::string ErrorReporter::droppedText(std::size_t n) {
 void ErrorReporter::post(std::string text) {
   std::unique_lock<std::mutex> hold(lock_);
   try {
-    if (!started_) {
-      thread_ = std::thread([this] { run(); });
-      started_ = true;
-    }
     // The count of earlier drops takes its place before the new text.
     if (dropped_ > 0 && queue_.size() < capacity_) {
       queue_.push_back(droppedText(dropped_));
@@ -37,7 +36,7 @@ void ErrorReporter::post(std::string text) {
     }
     queue_.push_back(std::move(text));
   } catch (...) {
-    // No thread, or no memory for the text: it counts as dropped.
+    // No memory for the text: it counts as dropped.
     ++dropped_;
     return;
   }
@@ -47,7 +46,22 @@ void ErrorReporter::post(std::string text) {
 
 void ErrorReporter::flush() {
   std::unique_lock<std::mutex> hold(lock_);
-  written_.wait(hold, [this] { return !started_ || idle(); });
+  written_.wait(hold, [this] { return idle(); });
+}
+
+bool ErrorReporter::finish(std::string text, std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> hold(lock_);
+  try {
+    if (dropped_ > 0) {
+      queue_.push_back(droppedText(dropped_));
+      dropped_ = 0;
+    }
+    queue_.push_back(std::move(text));
+  } catch (...) {
+    ++dropped_;
+  }
+  posted_.notify_one();
+  return written_.wait_for(hold, wait, [this] { return idle(); });
 }
 
 void ErrorReporter::run() {

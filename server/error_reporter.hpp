@@ -8,8 +8,12 @@
 // reporter thread does the writes. While the queue is full, lines are
 // dropped and counted; the count goes out as a line of its own, in the
 // place of the dropped lines, as soon as there is room.
+//
+// The reporter's thread starts with the reporter, before anything it may
+// have to report: the line about a shortage of threads could not start one.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,20 +29,26 @@ class ErrorReporter {
   // Writes one error text; it may block, and only the reporter thread waits for it.
   using Write = std::function<void(const std::string&)>;
 
-  ErrorReporter(Write write, std::size_t capacity) : write_(std::move(write)), capacity_(capacity) {}
+  // Starts the reporter thread; throws std::system_error when it cannot.
+  ErrorReporter(Write write, std::size_t capacity);
   ErrorReporter(const ErrorReporter&) = delete;
   ErrorReporter& operator=(const ErrorReporter&) = delete;
   // Waits until the texts posted so far are written, then ends the thread.
   ~ErrorReporter();
 
-  // Hands the text to the reporter thread, which is started on first use.
-  // Never waits for a write. When the queue is full, or the thread cannot
-  // be started, the text is dropped and counted. Never throws.
+  // Hands the text to the reporter thread. Never waits for a write. When
+  // the queue is full, or there is no memory for the text, the text is
+  // dropped and counted. Never throws.
   void post(std::string text);
 
   // Waits until every text posted so far, and the count of those dropped,
   // has been written.
   void flush();
+
+  // The last text of the run: queued after everything posted so far, full
+  // queue or not. Waits at most the given time for it and everything before
+  // it to be written, and gives whether they were.
+  bool finish(std::string text, std::chrono::milliseconds wait);
 
   // The text that stands for n dropped texts.
   static std::string droppedText(std::size_t n);
@@ -54,14 +64,14 @@ class ErrorReporter {
   std::condition_variable written_;
   std::deque<std::string> queue_;
   std::size_t dropped_ = 0;  // dropped since the last count was queued or written
-  bool started_ = false;
   bool writing_ = false;
   bool stopping_ = false;
   std::thread thread_;
 };
 
 // The reporter of the program's error lines (reportError for each text),
-// created on first use and never ended.
+// created on first use and never ended. Throws std::system_error while its
+// thread cannot be started; a later call tries again.
 ErrorReporter& errorReporter();
 
 }  // namespace zubrell::server

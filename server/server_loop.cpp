@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "server/connection_threads.hpp"
@@ -61,6 +62,13 @@ Socket listenerSocket(std::uint16_t port) {
 
 void listenAndServe(std::uint16_t port, const RespondFn& respond) {
   Socket listener = listenerSocket(port);
+  // The accept loop reports a shortage of threads through the reporter, so
+  // its thread must be there before the first connection.
+  try {
+    errorReporter();
+  } catch (const std::system_error& e) {
+    throw IoError(std::string("cannot start the error reporter thread: ") + e.what());
+  }
   msg(MsgKind::Info, "Listening on port " + std::to_string(port) + "...");
   acceptLoop(listener.fd(), respond);
 }

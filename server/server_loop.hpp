@@ -17,9 +17,10 @@ using RespondFn = std::function<Response(const PeerAddress&, const Request&, con
 inline constexpr int listenBacklog = 2147483647;
 
 // Opens the listening socket for the port (the first address the resolver
-// gives for a passive TCP socket), logs "Listening on port N..." and runs
-// the accept loop. Returns only by an exception: IoError for a socket
-// failure, ProgramError for an empty address list.
+// gives for a passive TCP socket), starts the error reporter's thread, logs
+// "Listening on port N..." and runs the accept loop. Returns only by an
+// exception: IoError for a socket failure or a reporter thread that cannot
+// start, ProgramError for an empty address list.
 [[noreturn]] void listenAndServe(std::uint16_t port, const RespondFn& respond);
 
 // The listening socket: getprotobyname "tcp", getaddrinfo (passive,

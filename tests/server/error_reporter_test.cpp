@@ -101,5 +101,21 @@ TEST(ErrorReporter, TheDestructorWritesWhatIsQueued) {
   EXPECT_EQ(written, numbered(0, 10));
 }
 
+// The run's last line: after everything posted, even past a full queue,
+// and never waited for beyond the given time.
+TEST(ErrorReporter, TheLastTextStandsLastAndIsWaitedForABoundedTime) {
+  StalledWriter writer;
+  ErrorReporter reporter(writer.write(), 2);
+  reporter.post("line 0");
+  ASSERT_TRUE(writer.waitStarted(1));
+  for (const auto& text : numbered(1, 6)) reporter.post(text);  // lines 3 to 5 find the queue full
+  EXPECT_FALSE(reporter.finish("last", 50ms));
+  writer.open();
+  reporter.flush();
+  EXPECT_EQ(writer.texts(),
+            (std::vector<std::string>{"line 0", "line 1", "line 2", "3 error lines dropped", "last"}));
+  EXPECT_TRUE(reporter.finish("after", 20s));
+}
+
 }  // namespace
 }  // namespace zubrell::server
