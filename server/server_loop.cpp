@@ -189,7 +189,7 @@ Answer answerFor(const PeerAddress& peer, Request request, std::string& text, bo
 bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request,
                   RequestPlace place, const RespondFn& respond) {
   msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
-  msg(MsgKind::Info, text);
+  msgClientText(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");
   bool peerMaySend = place.textFollows || !announcedBodyReceived(request);
   Answer answer = answerFor(peer, std::move(request), text, place.requestsFollow, respond);

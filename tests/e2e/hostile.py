@@ -18,6 +18,7 @@ import socket
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -363,6 +364,12 @@ def exit_status(proc, timeout=60):
         raise Failure("the server did not end")
 
 
+def ensure_ended(proc):
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+
+
 def keep_requesting(port, data, stop):
     while not stop.is_set():
         try:
@@ -457,6 +464,16 @@ def full_log_file(binary, out_dir):
     if status != 1 or "zubrell: <stdout>: write: File too large\n" not in err:
         raise Failure("status %s after %d requests, stderr %r" % (status, sent, err[-500:]))
     print("   status 1 with the error line after %d requests" % sent)
+
+
+def wait_count_in_file(path, needle, n, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        with open(path, "rb") as f:
+            if f.read().count(needle) >= n:
+                return
+        time.sleep(0.05)
+    raise Failure("%s never showed %d of %r" % (path, n, needle))
 
 
 def wait_in_file(path, needle, timeout=20):
@@ -671,9 +688,7 @@ def out_of_descriptors_reported_once(binary, out_dir):
         exit_status(proc)
         err += proc.stderr.read()
     finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
+        ensure_ended(proc)
     # The shortage may come back for a moment while the released clients'
     # threads close their sockets and the backlog is accepted: each time is
     # one pair of lines.
@@ -693,6 +708,85 @@ def out_of_descriptors_reported_once(binary, out_dir):
     print("   %s" % shortage[1])
 
 
+def tasks_of_user(uid):
+    """The threads of all processes that the user runs now."""
+    n = 0
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                if os.stat("/proc/" + pid).st_uid == uid:
+                    n += len(os.listdir("/proc/%s/task" % pid))
+            except OSError:
+                pass
+    return n
+
+
+def limit_threads(spare):
+    """A preexec function that leaves the server threads for at most about
+    `spare` tasks. The limit on processes holds for unprivileged users only,
+    so as root the server runs as nobody."""
+    nobody = 65534
+    uid = nobody if os.geteuid() == 0 else os.geteuid()
+    limit = tasks_of_user(uid) + spare
+
+    def limit_and_drop():
+        resource.setrlimit(resource.RLIMIT_NPROC, (limit, limit))
+        if os.geteuid() == 0:
+            os.setgroups([])
+            os.setgid(nobody)
+            os.setuid(nobody)
+    return limit_and_drop
+
+
+def out_of_threads_reported(binary, out_dir):
+    # Idle clients take a connection thread each until no thread can be
+    # started: the clients beyond are refused and closed, and each refusal
+    # is on standard error, as its line or within a count of dropped lines.
+    # Once the clients leave, a new client is answered.
+    where = tempfile.mkdtemp()
+    try:
+        os.chmod(where, 0o755)  # a binary that nobody can run
+        copy = os.path.join(where, "zubrell")
+        shutil.copy(binary, copy)
+        os.chmod(copy, 0o755)
+        log_path = os.path.join(out_dir, "out-of-threads.log")
+        with open(log_path, "wb") as log:
+            proc, port = own_server(copy, log, subprocess.PIPE, preexec_fn=limit_threads(20))
+        err = []
+        reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
+        reader.start()
+        try:
+            held = hold_idle_clients(port, 60)
+            wait_count_in_file(log_path, b"Accepted connection from", 61)
+            time.sleep(0.5)
+            refused = 0
+            for s in held:
+                s.setblocking(False)
+                try:
+                    refused += s.recv(1) == b""
+                except BlockingIOError:
+                    pass
+            for s in held:
+                s.close()
+            answered_after_shortage(port)
+            proc.send_signal(signal.SIGINT)
+            status = exit_status(proc)
+        finally:
+            ensure_ended(proc)
+            reader.join()
+    finally:
+        shutil.rmtree(where)
+    text = err[0].decode("latin-1") if err else ""
+    lines = text.splitlines()
+    refusals = [l for l in lines if l.startswith("zubrell: cannot start a connection thread: ")]
+    counts = [re.fullmatch(r"zubrell: (\d+) error lines? dropped", l) for l in lines]
+    dropped = sum(int(m.group(1)) for m in counts if m)
+    if status != 252 or refused == 0 or len(refusals) + dropped != refused or \
+            len(refusals) + sum(1 for m in counts if m) != len(lines):
+        raise Failure("status %s, %d refused, standard error %r" % (status, refused, text[-1000:]))
+    print("   %d refused, %d lines and %d in counts on standard error" % (refused, len(refusals), dropped))
+
+
 def texts_of_clients(n):
     """A request text just under 4096 bytes for each client, each its own."""
     texts = []
@@ -703,64 +797,283 @@ def texts_of_clients(n):
     return texts
 
 
+KNOWN_LINE = re.compile(rb"(Accepted connection from|Received request\(s\) from) 127\.0\.0\.1:\d+|Parsed OK, valid|"
+                        rb"Sending response\.\.\. |Response sent|Connection closed\.|zubrell: Orvalle|Release .*|"
+                        rb"Listening on port \d+\.\.\.|Bad request: .*|or .*|\s*not expecting .*|"
+                        rb"\s*(symbol|match with) .*|\s*unexpected .*|")
+
+
+def check_lines_whole(log, texts, answered):
+    """Every line of the log is one of the server's own or a line of a text,
+    and each text that was answered stands whole in the log, once. Gives
+    the number of texts answered."""
+    text_lines = set()
+    for t in texts:
+        text_lines.update(t.split(b"\n"))
+    for t, ok in zip(texts, answered):
+        if ok and log.count(b"\n" + t + b"\n") != 1:
+            raise Failure("a received text is not whole in the log")
+    for line in log.split(b"\n"):
+        if line not in text_lines and not KNOWN_LINE.fullmatch(line):
+            raise Failure("a mixed line: %r" % line[:200])
+    return sum(answered)
+
+
+def serve_texts(port, texts, clients=None, timeout=60):
+    """Sends each text on a connection of its own, clients at a time (all at
+    once by default); gives for each whether its answer came whole."""
+    answered = [False] * len(texts)
+    todo = list(range(len(texts)))
+    lock = threading.Lock()
+
+    def client():
+        while True:
+            with lock:
+                if not todo:
+                    return
+                i = todo.pop()
+            try:
+                check_response(exchange(port, texts[i], timeout=timeout))
+                answered[i] = True
+            except (Failure, OSError):
+                pass  # a text cut at a short receive gets no answer
+
+    threads = [threading.Thread(target=client) for _ in range(clients or len(texts))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return answered
+
+
+class SlowReader:
+    """Reads a descriptor in small pieces with pauses, until stopped or at
+    its end, keeping what it read."""
+
+    def __init__(self, read, piece=1024, pause=0.001):
+        self.got = []
+        self.stop = threading.Event()
+        self.read, self.piece, self.pause = read, piece, pause
+        self.thread = threading.Thread(target=self.run)
+        self.thread.start()
+
+    def run(self):
+        while not self.stop.is_set():
+            try:
+                piece = self.read(self.piece)
+            except (socket.timeout, BlockingIOError, InterruptedError):
+                continue
+            except OSError:  # a pty's master reads EIO once the server is gone
+                break
+            if not piece:
+                break
+            self.got.append(piece)
+            time.sleep(self.pause)
+
+    def log(self):
+        return b"".join(self.got)
+
+    def wait_for(self, needle, n, timeout=60):
+        deadline = time.time() + timeout
+        while self.log().count(needle) < n and time.time() < deadline:
+            time.sleep(0.05)
+
+    def end(self):
+        self.stop.set()
+        self.thread.join()
+        return self.log()
+
+
+def readable_within(fd, timeout):
+    def read(n):
+        if not select.select([fd], [], [], timeout)[0]:
+            raise socket.timeout()
+        return os.read(fd, n)
+    return read
+
+
 def log_to_slow_socket(binary, out_dir):
     # Standard output a stream socket whose reader is slow: a write that
     # waits for room goes out in pieces, so only the log's lock keeps
     # concurrent lines whole.
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
     theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
-    got = []
-    stop = threading.Event()
-
-    def read_slowly():
-        ours.settimeout(0.5)
-        while not stop.is_set():
-            try:
-                piece = ours.recv(1024)
-            except socket.timeout:
-                continue
-            if not piece:
-                break
-            got.append(piece)
-            time.sleep(0.001)
-
-    reader = threading.Thread(target=read_slowly)
-    reader.start()
+    ours.settimeout(0.5)
+    reader = SlowReader(ours.recv)
     n = 64
     texts = texts_of_clients(n)
     try:
         proc, port = own_server(binary, theirs.fileno(), subprocess.PIPE)
         theirs.close()
         try:
-            clients = [threading.Thread(target=lambda t=t: check_response(exchange(port, t, timeout=60)))
-                       for t in texts]
-            for c in clients:
-                c.start()
-            for c in clients:
-                c.join()
-            deadline = time.time() + 60
-            while b"".join(got).count(b"Connection closed.\n") < n + 1 and time.time() < deadline:
-                time.sleep(0.05)
+            answered = serve_texts(port, texts)
+            reader.wait_for(b"Connection closed.\n", n + 1)
         finally:
             proc.kill()
             proc.wait()
     finally:
-        stop.set()
-        reader.join()
+        log = reader.end()
         ours.close()
-    log = b"".join(got)
-    text_lines = set()
-    for t in texts:
-        if log.count(b"\n" + t + b"\n") != 1:
-            raise Failure("a received text is not whole in the log")
-        text_lines.update(t.split(b"\n"))
-    known = re.compile(rb"(Accepted connection from|Received request\(s\) from) 127\.0\.0\.1:\d+|Parsed OK, valid|"
-                       rb"Sending response\.\.\. |Response sent|Connection closed\.|zubrell: Orvalle|Release .*|"
-                       rb"Listening on port \d+\.\.\.|Bad request: .*|or .*")
-    for line in log.split(b"\n"):
-        if line not in text_lines and not known.fullmatch(line):
-            raise Failure("a mixed line: %r" % line[:200])
+    if not all(answered):
+        raise Failure("%d of %d texts answered" % (sum(answered), n))
+    check_lines_whole(log, texts, answered)
     print("   %d texts of %d bytes, every line whole" % (n, len(texts[0])))
+
+
+def log_to_nonblocking_pipe(binary, out_dir):
+    # Standard output a pipe that its reader made non-blocking (the flag
+    # belongs to the pipe, so the server shares it), read slowly: a write
+    # that finds the pipe full waits for room, and every line stays whole.
+    r, w = os.pipe()
+    fcntl.fcntl(w, fcntl.F_SETPIPE_SZ, 4096)
+    fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)
+    reader = SlowReader(readable_within(r, 0.5))
+    n = 64
+    texts = texts_of_clients(n) + [b"GET /small-%d HTTP/1.1\r\nHost: a\r\n\r\n" % i for i in range(n)]
+    try:
+        proc, port = own_server(binary, w, subprocess.PIPE)
+        os.close(w)
+        try:
+            answered = serve_texts(port, texts)
+            reader.wait_for(b"Connection closed.\n", 2 * n + 1)
+            proc.send_signal(signal.SIGINT)
+            status = exit_status(proc)
+        finally:
+            ensure_ended(proc)
+    finally:
+        log = reader.end()
+        os.close(r)
+    err = proc.stderr.read()
+    if status != 252 or err:
+        raise Failure("status %s, stderr %r" % (status, err[-500:]))
+    if not all(answered):
+        raise Failure("%d of %d texts answered" % (sum(answered), len(texts)))
+    check_lines_whole(log, texts, answered)
+    print("   %d texts, every line whole, status 252 on SIGINT" % len(texts))
+
+
+def raw_pty():
+    """A pseudo-terminal without output processing, as a log reader: the
+    master end to read, the slave end for the server's standard output."""
+    import pty
+    import tty
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    return master, slave
+
+
+def log_on_a_terminal_stopped_and_continued(binary, out_dir):
+    # Standard output a terminal, and job control stops and continues the
+    # server again and again (Ctrl+Z, fg): a stop cuts a terminal write
+    # short, so only the log's lock keeps concurrent lines whole.
+    master, slave = raw_pty()
+    reader = SlowReader(readable_within(master, 0.5), piece=4096, pause=0.0005)
+    texts = []
+    for i in range(160):
+        lines = b"".join(b"X-Pad-%d: %s\r\n" % (k, (b"%d-" % i) * 30) for k in range(200 + (i % 6) * 100))
+        texts.append(b"GET /%d HTTP/1.1\r\nHost: a\r\n" % i + lines + b"\r\n")
+    stop = threading.Event()
+    try:
+        # A process group of its own in this session, so that the stop
+        # signal is not discarded as it is for an orphaned group.
+        proc, port = own_server(binary, slave, subprocess.PIPE, preexec_fn=os.setpgrp)
+        os.close(slave)
+        stops = [0]
+
+        def stop_and_continue():
+            while not stop.is_set():
+                time.sleep(0.03)
+                proc.send_signal(signal.SIGTSTP)
+                time.sleep(0.002)
+                proc.send_signal(signal.SIGCONT)
+                stops[0] += 1
+
+        stopper = threading.Thread(target=stop_and_continue)
+        stopper.start()
+        try:
+            answered = serve_texts(port, texts, clients=16)
+        finally:
+            stop.set()
+            stopper.join()
+            proc.send_signal(signal.SIGCONT)
+        reader.wait_for(b"Connection closed.\n", len(texts) + 1)
+        proc.kill()
+        proc.wait()
+    finally:
+        log = reader.end()
+        os.close(master)
+    whole = check_lines_whole(log, texts, answered)
+    if whole < len(texts) // 2:
+        raise Failure("only %d of %d texts answered" % (whole, len(texts)))
+    print("   %d texts of 9 to 27 KB answered and whole in the log, %d stops" % (whole, stops[0]))
+
+
+def client_controls_on_a_terminal(binary, out_dir):
+    # A client's text logged to a terminal shows the bytes that a terminal
+    # takes as controls escaped and its other bytes as they are; logged to
+    # a file, it stands byte for byte as sent.
+    body = b"\x1b]0;owned\x07\x1b[2J a\rb \x9b2J caf\xc3\xa9\t\\x"
+    text = b"POST /c HTTP/1.1\r\nHost: a\r\nContent-Length: %d\r\n\r\n" % len(body) + body
+    shown = text.replace(body, b"\\x1b]0;owned\\x07\\x1b[2J a\\x0db \\x9b2J caf\xc3\xa9\t\\x")
+    master, slave = raw_pty()
+    reader = SlowReader(readable_within(master, 0.5), pause=0)
+    try:
+        proc, port = own_server(binary, slave, subprocess.PIPE)
+        os.close(slave)
+        try:
+            check_response(exchange(port, text))
+            reader.wait_for(b"Connection closed.\n", 2)
+        finally:
+            proc.kill()
+            proc.wait()
+    finally:
+        log = reader.end()
+        os.close(master)
+    if b"\n" + shown + b"\nParsed OK, valid\n" not in log:
+        raise Failure("the terminal shows %r" % log[-400:])
+    path = os.path.join(out_dir, "controls.log")
+    with open(path, "wb") as f:
+        proc, port = own_server(binary, f, subprocess.PIPE)
+    try:
+        check_response(exchange(port, text))
+        wait_in_file(path, b"\n" + text + b"\nParsed OK, valid\n")
+    finally:
+        proc.kill()
+        proc.wait()
+    print("   escaped on the terminal, byte for byte in the file")
+
+
+def fatal_error_with_stalled_stderr(binary, out_dir):
+    # Standard error a full pipe that nobody reads when the log's reader
+    # goes away: the run must still end, with status 1, in bounded time.
+    r_err, w_err = full_pipe(4096)
+    r_out, w_out = os.pipe()
+    try:
+        proc, port = own_server(binary, w_out, w_err)
+    finally:
+        os.close(w_out)
+        os.close(w_err)
+    try:
+        os.close(r_out)
+        r_out = None
+        start = time.time()
+        try:
+            exchange(port, GET, timeout=5)
+        except OSError:
+            pass
+        try:
+            status = proc.wait(20)
+        except subprocess.TimeoutExpired:
+            raise Failure("still running 20 s after its log's reader went away")
+        took = time.time() - start
+    finally:
+        ensure_ended(proc)
+        os.close(r_err)
+        if r_out is not None:
+            os.close(r_out)
+    if status != 1:
+        raise Failure("status %s" % status)
+    print("   status 1 after %.1f s" % took)
 
 
 OWN_SERVER_CASES = [
@@ -771,7 +1084,12 @@ OWN_SERVER_CASES = [
     ("all three standard descriptors closed", closed_standard_descriptors),
     ("out of descriptors with a full standard error", out_of_descriptors_with_stalled_stderr),
     ("out of descriptors reported when it starts and ends", out_of_descriptors_reported_once),
+    ("out of threads, every refusal reported", out_of_threads_reported),
     ("the log on a socket with a slow reader", log_to_slow_socket),
+    ("the log on a non-blocking pipe with a slow reader", log_to_nonblocking_pipe),
+    ("the log on a terminal, stopped and continued", log_on_a_terminal_stopped_and_continued),
+    ("a client's control bytes on a terminal and in a file", client_controls_on_a_terminal),
+    ("a fatal error while standard error is stalled", fatal_error_with_stalled_stderr),
 ]
 
 
