@@ -77,7 +77,6 @@ inline void skipRun(Scanner& sc, const chars::Table& t) {
 }
 
 // The scans that the scans of another file call.
-bool scanHostPort(Scanner& sc, HostPort& hp);       // uri_authority.cpp
 bool scanAuthority(Scanner& sc, UriAuthority& a);   // uri_authority.cpp
 bool scanAbsPath(Scanner& sc, UriPath& out);        // uri_paths.cpp
 bool scanNetPath(Scanner& sc, UriPath& out);        // uri_paths.cpp

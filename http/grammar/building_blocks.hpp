@@ -137,12 +137,14 @@ inline std::size_t tokenEnd(std::string_view v, std::size_t i) {
   while (i < v.size() && isTokenChar(v[i])) ++i;
   return i;
 }
-inline std::size_t tokenEnd(const Scanner& t, std::size_t i) { return tokenEnd(t.view(), i); }
+inline std::size_t tokenEnd(const parser::ScanText& t, std::size_t i) { return tokenEnd(t.view(), i); }
 // What `charOptional lws` leaves of the text from i: after an optional
 // CR LF, one or more SP or HT are taken; when none follows, nothing is
 // taken (not even the CR LF). The one white space step of the grammar:
-// the LWS sequencing (skipLws) and every scan take it from here.
-inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
+// the LWS sequencing (skipLws) and every scan take it from here. Always
+// inlined: the header lines take it several times a line, and a call costs
+// more than the step.
+[[gnu::always_inline]] inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
   const std::size_t n = v.size();
   if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
   const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
@@ -150,11 +152,11 @@ inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
   while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
   return j == k ? i : j;
 }
-inline std::size_t lwsEnd(const Scanner& t, std::size_t i) { return lwsEnd(t.view(), i); }
+inline std::size_t lwsEnd(const parser::ScanText& t, std::size_t i) { return lwsEnd(t.view(), i); }
 // Where number leaves the stream when its digits end at i: number is an
 // LWS-mode rule (lwsMap), so it reads the white space after its digits;
 // a sequence that runs number skips once more after it.
-inline std::size_t numberEnd(const Scanner& t, std::size_t i) { return lwsEnd(t, i); }
+inline std::size_t numberEnd(const parser::ScanText& t, std::size_t i) { return lwsEnd(t, i); }
 
 // The stream after the optional lws at its start (lwsEnd).
 inline CharStream skipLws(const CharStream& s) { return s.drop(lwsEnd(s.view(), 0)); }

@@ -66,21 +66,18 @@ float decimalFraction(const std::string& digits) {
 
 // token | quotedString at i: sets the value and gives where it ends, or
 // nothing when neither matches.
-std::optional<std::size_t> scanWord(const Scanner& t, std::size_t i, std::string& value) {
+std::optional<std::size_t> scanWord(const parser::ScanText& t, std::size_t i, std::string& value) {
   const std::size_t e = tokenEnd(t, i);
   if (e > i) {
     value.assign(t.view().substr(i, e - i));
     return e;
   }
-  if (!t.at(i, '"')) return std::nullopt;
-  auto r = quotedString()(t.streamAt(i));
-  if (r.failed()) return std::nullopt;
-  value = std::move(r.asParsed().tree);
-  return t.indexOf(r.asParsed().remaining);
+  if (!t.at(i, '"') || !t.parse(quotedString(), i, value)) return std::nullopt;
+  return i;
 }
 
 // The end of the run of letters at i.
-std::size_t lettersEnd(const Scanner& t, std::size_t i) {
+std::size_t lettersEnd(const parser::ScanText& t, std::size_t i) {
   const auto* letter = ALPHA().tokenClass();
   while (i < t.size() && letter->contains(t.view()[i])) ++i;
   return i;
@@ -138,7 +135,8 @@ namespace {
 //   media-range = ( "*/*" | ( type "/" "*" ) | ( type "/" subtype ) ) *( ";" parameter )
 // where a parameter is a mediaRangeParameter: none whose attribute starts
 // with "q" or "Q".
-bool scanMediaRange(Scanner& t, MediaRange& range) {
+bool scanMediaRange(Scanner& sc, MediaRange& range) {
+  const auto& t = sc.fromStart;
   // kind 0 */*, 1 type/*, 2 type/subtype
   int kind;
   std::size_t typeEnd = 0, subFrom = 0, subEnd = 0, i;
@@ -176,7 +174,7 @@ bool scanMediaRange(Scanner& t, MediaRange& range) {
     params.push_back(Parameter{t.text(a, ae), std::move(value)});
     i = lwsEnd(t, *e);
   }
-  t.seek(lwsEnd(t, i));
+  sc.seek(lwsEnd(t, i));
   if (kind == 0)
     range.template emplace<0>(AllMediaTypes{std::move(params)});
   else if (kind == 1)
@@ -216,7 +214,7 @@ namespace {
 //   qvalue = ( "0" [ "." 0*3DIGIT ] ) | ( "1" [ "." 0*3("0") ] )
 // qvalue at i: sets the weight and gives the end of the rule (after its last
 // skip), or nothing when neither alternative matches.
-std::optional<std::size_t> scanQValue(const Scanner& t, std::size_t i, float& weight) {
+std::optional<std::size_t> scanQValue(const parser::ScanText& t, std::size_t i, float& weight) {
   const bool zero = t.at(i, '0');
   if (!zero && !t.at(i, '1')) return std::nullopt;
   const std::size_t d = lwsEnd(t, i + 1);
@@ -238,12 +236,7 @@ std::optional<std::size_t> scanQValue(const Scanner& t, std::size_t i, float& we
   return lwsEnd(t, end);
 }
 
-bool scanQValueRule(Scanner& t, QValue& q) {
-  const auto end = scanQValue(t, 0, q.weight);
-  if (!end) return false;
-  t.seek(*end);
-  return true;
-}
+bool scanQValueRule(Scanner& sc, QValue& q) { return sc.finish(scanQValue(sc.fromStart, 0, q.weight)); }
 
 }  // namespace
 
@@ -280,7 +273,8 @@ namespace {
 // The fast pass of acceptParams, in place of its definition above:
 //   accept-params    = ";" "q" "=" qvalue *( accept-extension )
 //   accept-extension = ";" token [ "=" ( token | quoted-string ) ]
-bool scanAcceptParams(Scanner& t, AcceptParam& param) {
+bool scanAcceptParams(Scanner& sc, AcceptParam& param) {
+  const auto& t = sc.fromStart;
   if (!t.at(0, ';')) return false;
   const std::size_t a = lwsEnd(t, 1);
   if (!t.at(a, 'q')) return false;
@@ -308,7 +302,7 @@ bool scanAcceptParams(Scanner& t, AcceptParam& param) {
     extensions.push_back(AcceptExtension{t.text(c, ce), std::move(value)});
     i = lwsEnd(t, end);
   }
-  t.seek(lwsEnd(t, i));
+  sc.seek(lwsEnd(t, i));
   param = AcceptParam{QValue{weight}, std::move(extensions)};
   return true;
 }
@@ -336,7 +330,8 @@ namespace {
 //   [ ";" "q" "=" qvalue ]   (after an Accept-Charset, -Encoding or -Language item)
 // optional (";", then "q", then "=", then qvalue): never fails, so the scan
 // gives every result itself.
-bool scanOptionalQuality(Scanner& t, std::optional<QValue>& quality) {
+bool scanOptionalQuality(Scanner& sc, std::optional<QValue>& quality) {
+  const auto& t = sc.fromStart;
   float weight;
   std::optional<std::size_t> end;
   if (t.at(0, ';')) {
@@ -348,7 +343,7 @@ bool scanOptionalQuality(Scanner& t, std::optional<QValue>& quality) {
   }
   if (end) {
     quality.emplace(QValue{weight});
-    t.seek(*end);
+    sc.seek(*end);
   }
   return true;
 }
@@ -381,17 +376,18 @@ namespace {
 // commaList over lwsSeq (mediaRange, optional acceptParams), the element
 // rules run through their scans: the same steps and skips as the
 // definition, without the parsers between them.
-bool scanAcceptValue(Scanner& t, AcceptItems& items) {
+bool scanAcceptValue(Scanner& sc, AcceptItems& items) {
+  const auto& t = sc.fromStart;
   std::size_t cur = lwsEnd(t, 0);
   auto readItem = [&] {
     MediaRange range;
     std::size_t end = cur;
-    if (!parser::scanRule(t, end, detail::mediaRangeDefinition(), scanMediaRange, range)) return;
+    if (!t.parse(detail::mediaRangeDefinition(), scanMediaRange, end, range)) return;
     end = lwsEnd(t, end);
     std::optional<AcceptParam> params;
     if (t.at(end, ';')) {
       AcceptParam param;
-      if (parser::scanRule(t, end, detail::acceptParamsDefinition(), scanAcceptParams, param))
+      if (t.parse(detail::acceptParamsDefinition(), scanAcceptParams, end, param))
         params.emplace(std::move(param));
     }
     items.emplace_back(std::move(range), std::move(params));
@@ -404,7 +400,7 @@ bool scanAcceptValue(Scanner& t, AcceptItems& items) {
     cur = lwsEnd(t, c + 1);
     readItem();
   }
-  t.seek(lwsEnd(t, cur));
+  sc.seek(lwsEnd(t, cur));
   return true;
 }
 
@@ -444,7 +440,8 @@ namespace {
 // The fast pass of languageRange, in place of its definition above:
 //   language-range = ( ( 1*8ALPHA *( "-" 1*8ALPHA ) ) | "*" )
 // without the "*", which starOr reads.
-bool scanLanguageRange(Scanner& t, std::vector<std::string>& parts) {
+bool scanLanguageRange(Scanner& sc, std::vector<std::string>& parts) {
+  const auto& t = sc.fromStart;
   const std::size_t m = lettersEnd(t, 0);
   if (m < 1 || m > 8) return false;
   parts.push_back(t.text(0, m));
@@ -456,7 +453,7 @@ bool scanLanguageRange(Scanner& t, std::vector<std::string>& parts) {
     parts.push_back(t.text(a, k));
     i = k;
   }
-  t.seek(lwsEnd(t, i));
+  sc.seek(lwsEnd(t, i));
   return true;
 }
 
@@ -498,18 +495,19 @@ namespace {
 
 // The fast pass of contentCoding, in place of its definition above: the
 // names of codingNames() in order, ignoring case, else any token.
-bool scanContentCoding(Scanner& t, ContentCoding& coding) {
+bool scanContentCoding(Scanner& sc, ContentCoding& coding) {
+  const auto& t = sc.fromStart;
   for (const auto& c : codingNames()) {
     if (t.size() >= c.name.size() && text::equalsIgnoringCase(t.view().substr(0, c.name.size()), c.name)) {
       coding = c.value;
-      t.seek(c.name.size());
+      sc.seek(c.name.size());
       return true;
     }
   }
   const std::size_t e = tokenEnd(t, 0);
   if (e == 0) return false;
   coding = ContentOtherCoding{t.text(0, e)};
-  t.seek(e);
+  sc.seek(e);
   return true;
 }
 
