@@ -1,24 +1,34 @@
 // Direct scans: the one way a grammar puts a fast reader in front of a rule.
+// What is said here holds for the scans of every grammar; their files do
+// not say it again.
 //
 // A rule that every input reads may have a direct scan beside its
-// combinator definition. The scan reads the characters straight from the
-// stream's storage with a Scanner and builds the value in place, without
-// intermediate results or error trees. It can only succeed or decline:
+// combinator definition, put in front of it with scannedOr. The scan reads
+// the characters straight from the stream's storage with a Scanner and
+// builds the value in place, without intermediate results or error trees.
+// It can only succeed or decline:
 //   bool scan(Scanner& sc, V& value)
-// On success it has read exactly what the definition reads (the scanner
+// On success it has read exactly what the definition reads (the cursor
 // stands after it) and set the value the definition gives. Where the
 // definition fails, or where the scan is not sure of its result, it
 // declines, and the definition runs on the same input. So every failure,
-// with its leftover, position and error tree, is the definition's own. A
-// success carries no error tree, so the scan runs in the diagnostic pass
-// (errors wanted) too, and what it runs inside runs without error trees:
-// a text that fails in its last line reads the lines before it as fast as
-// in the fast pass. A success has no matchat: every scanned rule ends in
-// return.
+// with its leftover, position and error tree, is the definition's own.
 //
-// The scanner knows characters only; a grammar's character classes and
-// white space steps are functions over it in the grammar's own files. Tests
-// hold every scan against its definition over generated texts.
+// Both passes run the scan. A success carries no error tree, so the
+// diagnostic pass (errors wanted) takes it as the fast pass does, and what
+// the scan runs inside (parse) runs without error trees: a text that fails
+// in its last line reads the lines before it as fast in both passes. The
+// passes differ only where the scan declines: the diagnostic pass then runs
+// the definition with error trees, the fast pass the definition without
+// them (or, for a choice, its first alternative alone). A success has no
+// matchat: every scanned rule ends in return.
+//
+// Each scan stands directly under its definition, headed by the rule's
+// ABNF or by one line naming the definition ("The scan of X:"), never by a
+// copy of the definition's code. The scanner knows characters only; a
+// grammar's character classes and white space steps are functions over it
+// in the grammar's own files. Tests hold every scan against its definition
+// over generated texts.
 #pragma once
 
 #include <cstddef>
@@ -146,8 +156,8 @@ bool ScanText::parse(const Parser<char, V>& definition, Scan& scan, std::size_t&
 namespace detail {
 inline thread_local bool definitionsOnly = false;
 
-// scan first; where it declines, fallback in the fast pass and definition
-// when errors are wanted.
+// scan first, in both passes; where it declines, fallback in the fast pass
+// and definition when errors are wanted.
 template <class V, class Scan>
 Parser<char, V> scanned(Parser<char, V> definition, Scan scan, Parser<char, V> fallback) {
   return Parser<char, V>::make([definition, scan, fallback](const TokenStream<char>& s) {

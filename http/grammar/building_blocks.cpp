@@ -209,7 +209,7 @@ const CharParser<std::string>& quotedStringDefinition() {
 
 namespace {
 
-// The fast pass of quotedString, in place of its definition above:
+// The scan of quotedString:
 //   quoted-string = ( <"> *(qdtext) <"> )
 bool scanQuotedString(parser::Scanner& sc, std::string& out) {
   const auto& t = sc.fromStart;
@@ -379,8 +379,7 @@ const CharParser<Method>& methodDefinition() {
 }  // namespace detail
 
 namespace detail {
-// The fast pass of method, in place of its definition above: the names of
-// methodNames() in order, else a token.
+// The scan of method: the names of methodNames() in order, else a token.
 bool scanMethod(parser::Scanner& sc, Method& m) {
   const auto& t = sc.fromStart;
   const auto v = t.view();

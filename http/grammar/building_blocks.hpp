@@ -104,19 +104,13 @@ inline constexpr const parser::ParserSequencing<char>& charSequencing = parser::
 
 namespace detail {
 
-// --- direct scans for the fast pass ---------------------------------------
+// --- direct scans ----------------------------------------------------------
 //
-// Rules that every request reads have direct scans beside their combinator
-// definitions, put in front of them with parser::scannedOr (toolkit/scan.hpp):
-// a scan only succeeds or declines, and wherever the definition would fail,
-// or wherever the scan is not sure of the definition's result, it declines
-// and the definition runs on the same input, so failures are always the
-// definition's own. The diagnostic pass runs the scans too, as a success
-// carries no error tree. A scan makes exactly the white space skips of its
+// The rules that every request reads have direct scans (toolkit/scan.hpp).
+// A scan of this grammar makes exactly the white space skips of its
 // definition, including the double skip where an inner LWS rule ends and
-// the outer one skips again.
-// Tests check every scan against its definition over generated texts. The
-// steps below look ahead from index i of the scanner's text.
+// the outer one skips again. The steps below look ahead from index i of the
+// scan's text (ScanText, counted from where the scan started).
 
 using parser::Scanner;
 

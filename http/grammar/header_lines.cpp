@@ -1,6 +1,6 @@
 // The header lines: the chains and their dispatch, the extension header and
 // the field value, the line end after a header, and the header lines of a
-// request read in the fast pass.
+// request, read without error trees.
 #include "http/grammar/header_lines.hpp"
 
 #include <algorithm>
@@ -25,9 +25,9 @@ using parser::seq;
 
 // --- header chains -----------------------------------------------------------
 
-// The fast pass of extensionHeader (below), for the chains that end with
-// it: whether the line is one, with the scanner after it, the length of its
-// name (the text from the scanner's start) and its value.
+// The scan of extensionHeader (below), which the dispatch of the chains
+// that end with it runs too: whether the line is one, with the cursor after
+// it, the length of its name (the text from the scan's start) and its value.
 bool scanExtension(Scanner& sc, std::size_t& nameLength, std::string& value);
 
 // A production of a chain and the header name it reads.
@@ -231,12 +231,13 @@ ZUBRELL_CHAIN_HEADER(responseHeader, kResponseEntries)
 
 namespace {
 
-// The pieces, tried in order at each place: a run of textChar; one SP or
-// HT followed by a dropped optional lws; a folded line (CR LF, then SP or
-// HT) as one SP. Written as one loop with the same result as charMany
-// over the pieces joined, followed by the optional lws of the LWS
-// mapping (which never finds one: the pieces took every lws). Reads from
-// index start of t into out and gives the index after that skip.
+// The scan of fieldValue (below), as a step from index start of t: the
+// pieces, tried in order at each place, are a run of textChar; one SP or HT
+// followed by a dropped optional lws; a folded line (CR LF, then SP or HT)
+// as one SP. Written as one loop with the same result as charMany over the
+// pieces joined, followed by the optional lws of the LWS mapping (which
+// never finds one: the pieces took every lws). Reads into out and gives the
+// index after that skip.
 std::size_t readFieldValue(const parser::ScanText& t, std::size_t start, std::string& out) {
   const auto v = t.view();
   const std::size_t n = v.size();
@@ -274,7 +275,7 @@ std::size_t readFieldValue(const parser::ScanText& t, std::size_t start, std::st
   return detail::lwsEnd(t, i);
 }
 
-// The fast pass of extensionHeader, in place of its definition below:
+// The scan of extensionHeader:
 //   message-header = field-name ":" [ field-value ]
 // the token, ":", the skip after it, the optional lws and the skip after
 // that, the field value and the skip after it.

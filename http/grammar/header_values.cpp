@@ -193,7 +193,7 @@ const CharParser<Strings>& productsAndCommentsDefinition() {
 
 namespace {
 
-// The fast pass of productsAndComments, in place of its definition above:
+// The scan of productsAndComments:
 //   item = charBracketed (charOptional lws, charOptional lws, productToken | comment)
 //   charMany1 item
 // productToken at i: sets the value and gives the end of the rule (after its

@@ -7,13 +7,9 @@
 namespace zubrell::http {
 
 // Each rule that every browser request reads (the Accept rules, the quality
-// lists, the codings) has a direct scan for the fast pass directly under its
-// combinator definition, headed by the rule's ABNF from RFC 2616 (or a line
-// naming its definition), and put in front of it with parser::scannedOr. A
-// scan succeeds or declines; where it declines the definition runs on the
-// same input. Each scan makes exactly the white space skips of the
-// definition, including the double skip where an inner LWS rule ends and the
-// outer one skips again.
+// lists, the codings) has a direct scan (toolkit/scan.hpp, and the direct
+// scans in building_blocks.hpp) under its combinator definition, headed by
+// the rule's ABNF from RFC 2616 or a line naming its definition.
 
 namespace {
 
@@ -131,7 +127,7 @@ const CharParser<MediaRange>& mediaRangeDefinition() {
 
 namespace {
 
-// The fast pass of mediaRange, in place of its definition above:
+// The scan of mediaRange:
 //   media-range = ( "*/*" | ( type "/" "*" ) | ( type "/" subtype ) ) *( ";" parameter )
 // where a parameter is a mediaRangeParameter: none whose attribute starts
 // with "q" or "Q".
@@ -210,7 +206,7 @@ const CharParser<QValue>& qvalueDefinition() {
 
 namespace {
 
-// The fast pass of qvalue, in place of its definition above:
+// The scan of qvalue:
 //   qvalue = ( "0" [ "." 0*3DIGIT ] ) | ( "1" [ "." 0*3("0") ] )
 // qvalue at i: sets the weight and gives the end of the rule (after its last
 // skip), or nothing when neither alternative matches.
@@ -270,7 +266,7 @@ const CharParser<AcceptParam>& acceptParamsDefinition() {
 
 namespace {
 
-// The fast pass of acceptParams, in place of its definition above:
+// The scan of acceptParams:
 //   accept-params    = ";" "q" "=" qvalue *( accept-extension )
 //   accept-extension = ";" token [ "=" ( token | quoted-string ) ]
 bool scanAcceptParams(Scanner& sc, AcceptParam& param) {
@@ -326,7 +322,7 @@ const CharParser<std::optional<QValue>>& optionalQualityDefinition() {
 
 namespace {
 
-// The fast pass of optionalQuality, in place of its definition above:
+// The scan of optionalQuality:
 //   [ ";" "q" "=" qvalue ]   (after an Accept-Charset, -Encoding or -Language item)
 // optional (";", then "q", then "=", then qvalue): never fails, so the scan
 // gives every result itself.
@@ -371,7 +367,7 @@ const CharParser<AcceptItems>& acceptValueDefinition() {
 
 namespace {
 
-// The fast pass of acceptValue, in place of its definition above:
+// The scan of acceptValue:
 //   #( media-range [ accept-params ] )
 // commaList over lwsSeq (mediaRange, optional acceptParams), the element
 // rules run through their scans: the same steps and skips as the
@@ -437,7 +433,7 @@ const CharParser<std::vector<std::string>>& languageRangeDefinition() {
 
 namespace {
 
-// The fast pass of languageRange, in place of its definition above:
+// The scan of languageRange:
 //   language-range = ( ( 1*8ALPHA *( "-" 1*8ALPHA ) ) | "*" )
 // without the "*", which starOr reads.
 bool scanLanguageRange(Scanner& sc, std::vector<std::string>& parts) {
@@ -493,8 +489,8 @@ const CharParser<ContentCoding>& contentCodingDefinition() {
 
 namespace {
 
-// The fast pass of contentCoding, in place of its definition above: the
-// names of codingNames() in order, ignoring case, else any token.
+// The scan of contentCoding: the names of codingNames() in order, ignoring
+// case, else any token.
 bool scanContentCoding(Scanner& sc, ContentCoding& coding) {
   const auto& t = sc.fromStart;
   for (const auto& c : codingNames()) {

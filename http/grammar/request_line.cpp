@@ -1,5 +1,5 @@
 // The request line: the method's use in it, the request target and the
-// HTTP version, each with its direct scan for the fast pass.
+// HTTP version, each with its direct scan.
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -49,11 +49,12 @@ mpz_class decimalValue(std::string_view digits) {
   return mpz_class(std::string(digits), 10);
 }
 
-// The fast pass of httpVersion, in place of its definition above:
-//   lwsSeq (..., literalIgnoringCase "HTTP", charSymbol '/', number, charSymbol '.', number)
-// httpVersion at i: the steps of the definition, each followed by its skip
-// (number skips after its digits itself, and the sequence once more).
-// Gives the end, or nothing where the definition would fail.
+// The scan of httpVersion:
+//   HTTP-Version = "HTTP" "/" 1*DIGIT "." 1*DIGIT
+// read as the definition reads it, "HTTP" ignoring case. httpVersion at i:
+// the steps of the definition, each followed by its skip (number skips
+// after its digits itself, and the sequence once more). Gives the end, or
+// nothing where the definition would fail.
 std::optional<std::size_t> scanVersion(const parser::ScanText& t, std::size_t i, Version& version) {
   if (!text::equalsIgnoringCase(t.view().substr(i, 4), "HTTP")) return std::nullopt;
   const std::size_t slash = lwsEnd(t, i + 4);
@@ -119,10 +120,10 @@ const CharParser<RequestLine>& requestLineDefinition() {
 
 namespace {
 
-// The fast pass of requestLine, in place of its definition above:
-//   method, then seq (SP, requestUri m, SP, httpVersion, CRLF)
-// method, SP, the target, SP, the version and CR LF in one pass; wherever a
-// step would fail, the definition runs and gives the failure.
+// The scan of requestLine:
+//   Request-Line = Method SP Request-URI SP HTTP-Version CRLF
+// method, SP, the target, SP, the version and CR LF read in one go;
+// wherever a step would fail, the scan declines.
 bool scanRequestLine(Scanner& sc, RequestLine& line) {
   if (!detail::scanMethod(sc, line.method)) return false;
   const auto& t = sc.fromStart;
