@@ -21,8 +21,8 @@ using parser::Scanner;
 using parser::thenReturn;
 
 template <class V>
-CharParser<V> giving(const char* s, V v) {
-  return thenReturn(literalIgnoringCase(s), std::move(v));
+CharParser<V> giving(std::string_view s, V v) {
+  return thenReturn(literalIgnoringCase(std::string(s)), std::move(v));
 }
 
 // many (";", then p).
@@ -464,13 +464,17 @@ const CharParser<std::vector<std::string>>& languageRange() {
 
 namespace {
 
-// The content codings by name, in the order they are tried.
+// The content codings by name, in the order they are tried: each coding's
+// word, and the old "x-" forms of two, which are read but never written.
 std::span<const NamedValue<ContentCoding>> codingNames() {
   static const NamedValue<ContentCoding> names[] = {
-      {"gzip", ContentGZipCoding{}},         {"x-gzip", ContentGZipCoding{}},
-      {"compress", ContentCompressCoding{}}, {"x-compress", ContentCompressCoding{}},
-      {"deflate", ContentDeflateCoding{}},   {"identity", ContentIdentityCoding{}},
-      {"pack200-gzip", ContentJARCoding{}},
+      {wireWord<ContentGZipCoding>, ContentGZipCoding{}},
+      {"x-gzip", ContentGZipCoding{}},
+      {wireWord<ContentCompressCoding>, ContentCompressCoding{}},
+      {"x-compress", ContentCompressCoding{}},
+      {wireWord<ContentDeflateCoding>, ContentDeflateCoding{}},
+      {wireWord<ContentIdentityCoding>, ContentIdentityCoding{}},
+      {wireWord<ContentJARCoding>, ContentJARCoding{}},
   };
   return names;
 }
@@ -525,13 +529,13 @@ const CharParser<TransferCoding>& transferExtension() {
 
 const CharParser<TransferCoding>& transferCoding() {
   static const CharParser<TransferCoding> p =
-      charOrElse(giving("chunked", TransferCoding(Chunked{})), transferExtension());
+      charOrElse(giving(wireWord<Chunked>, TransferCoding(Chunked{})), transferExtension());
   return p;
 }
 
 const CharParser<TCoding>& tCoding() {
   static const CharParser<TCoding> p = charOrElse(
-      giving("trailers", TCoding(TrailerTCoding{})),
+      giving(wireWord<TrailerTCoding>, TCoding(TrailerTCoding{})),
       lwsSeq(
           [](std::string&& name, std::vector<Parameter>&& params, std::optional<AcceptParam>&& accept) {
             return TCoding(ExtensionTCoding{TransferExtension{std::move(name), std::move(params)}, std::move(accept)});
