@@ -58,7 +58,9 @@ class ScanText {
   // The whole text.
   std::string_view view() const { return view_; }
   bool at(std::size_t i, char c) const { return i < view_.size() && view_[i] == c; }
-  std::string text(std::size_t from, std::size_t to) const { return std::string(view_.data() + from, view_.data() + to); }
+  std::string text(std::size_t from, std::size_t to) const {
+    return std::string(view_.data() + from, view_.data() + to);
+  }
 
   // Runs rule at index i: true with its value given to out and i after what
   // it read; false where it fails, with i and out as they were. out is where

@@ -118,7 +118,8 @@ inline bool scanAbsoluteUri(Scanner& sc, Uri& u) {
   auto& a = u.emplace<Absolute>();
   if (!scanScheme(sc, a.scheme) || !sc.at(':')) return false;
   ++sc.p;
-  return sc.attempt(scanHierPart, a.part.emplace<HierPart>()) || scanOpaquePart(sc, a.part.emplace<OpaquePart>().opaque);
+  return sc.attempt(scanHierPart, a.part.emplace<HierPart>()) ||
+         scanOpaquePart(sc, a.part.emplace<OpaquePart>().opaque);
 }
 
 }  // namespace
