@@ -157,10 +157,7 @@ namespace {
 // The scan of hostRule:
 //   host = hostname | IPv4address
 inline bool scanHost(Scanner& sc, UriHost& h) {
-  const char* save = sc.p;
-  if (scanHostName(sc, h.emplace<HostName>().hostName)) return true;
-  sc.p = save;
-  return scanIPv4(sc, h.emplace<IPv4Address>());
+  return sc.attempt(scanHostName, h.emplace<HostName>().hostName) || scanIPv4(sc, h.emplace<IPv4Address>());
 }
 
 }  // namespace
@@ -206,10 +203,12 @@ const CharParser<HostPort>& detail::combinatorHostPortRule() {
   return p;
 }
 
-// The scan of combinatorHostPortRule:
-//   hostport = host [ ":" port ]
 namespace {
-inline bool scanHostPortInline(Scanner& sc, HostPort& hp) {
+
+// The scan of combinatorHostPortRule, for hostPortRule and the scan of
+// serverRule:
+//   hostport = host [ ":" port ]
+inline bool scanHostPort(Scanner& sc, HostPort& hp) {
   if (!scanHost(sc, hp.host)) return false;
   if (sc.at(':')) {
     ++sc.p;
@@ -217,15 +216,12 @@ inline bool scanHostPortInline(Scanner& sc, HostPort& hp) {
   }
   return true;
 }
-}  // namespace
 
-// Out of line for the scans of other files; the entry rule below and the
-// server scan use the inline form.
-bool detail::scanHostPort(Scanner& sc, HostPort& hp) { return scanHostPortInline(sc, hp); }
+}  // namespace
 
 const CharParser<HostPort>& hostPortRule() {
   static const auto p = parser::scannedOr(detail::combinatorHostPortRule(),
-                                          [](Scanner& sc, HostPort& v) { return scanHostPortInline(sc, v); });
+                                          [](Scanner& sc, HostPort& v) { return scanHostPort(sc, v); });
   return p;
 }
 
@@ -265,7 +261,7 @@ inline bool scanServer(Scanner& sc, Server& s) {
   } else {
     sc.p = start;
   }
-  return detail::scanHostPort(sc, s.hostPort);
+  return scanHostPort(sc, s.hostPort);
 }
 
 }  // namespace
@@ -298,10 +294,7 @@ const CharParser<UriAuthority>& detail::combinatorAuthorityRule() {
 // The scan of combinatorAuthorityRule:
 //   authority = server | reg_name
 bool detail::scanAuthority(Scanner& sc, UriAuthority& a) {
-  const char* save = sc.p;
-  if (scanServer(sc, a.emplace<Server>())) return true;
-  sc.p = save;
-  return scanRegName(sc, a.emplace<RegName>().regName);
+  return sc.attempt(scanServer, a.emplace<Server>()) || scanRegName(sc, a.emplace<RegName>().regName);
 }
 
 const CharParser<UriAuthority>& authorityRule() {

@@ -61,8 +61,8 @@ const CharParser<char>& reservedRule() {
 // ---- composite rules
 
 // Its scan, and the scan of the runs of characters and escapes that most
-// rules read, is the scanners' own step (Scanner::escape and Scanner::run in
-// uri_scan.hpp), so that every scan has it inline.
+// rules read, is a step of the URI scans (escape and run in uri_scan.hpp),
+// so that every scan has it inline.
 const CharParser<char>& escapedRule() {
   static const auto p = label(seq([](char, char hi, char lo) { return chars::escapeValue(hi, lo); },
                                   symbol('%'), hexDigitRule(), hexDigitRule()),

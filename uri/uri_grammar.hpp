@@ -7,8 +7,8 @@
 //
 // The five entry rules used by the request grammar are hostPortRule,
 // authorityRule, absoluteUriRule, relativeUriRule and uriReferenceRule. They
-// scan their input directly; when a scan fails they run the same rule built
-// from the toolkit's combinators, so failures (leftover, errorat and the
+// scan their input directly; where a scan declines they run the same rule
+// built from the toolkit's combinators, so failures (leftover, errorat and the
 // error tree) are exactly those of the combinator form. The remaining rules
 // are the combinator building blocks.
 #pragma once

@@ -47,11 +47,7 @@ namespace {
 // The scan of hierPartRule:
 //   hier_part = ( net_path | abs_path ) [ "?" query ]
 inline bool scanHierPart(Scanner& sc, HierPart& h) {
-  const char* save = sc.p;
-  if (!detail::scanNetPath(sc, h.path)) {
-    sc.p = save;
-    if (!detail::scanAbsPath(sc, h.path)) return false;
-  }
+  if (!sc.attempt(detail::scanNetPath, h.path) && !detail::scanAbsPath(sc, h.path)) return false;
   scanOptionalQuery(sc, h.query);
   return true;
 }
@@ -122,10 +118,8 @@ inline bool scanAbsoluteUri(Scanner& sc, Uri& u) {
   auto& a = u.emplace<Absolute>();
   if (!scanScheme(sc, a.scheme) || !sc.at(':')) return false;
   ++sc.p;
-  const char* afterColon = sc.p;
-  if (scanHierPart(sc, a.part.emplace<HierPart>())) return true;
-  sc.p = afterColon;
-  return scanOpaquePart(sc, a.part.emplace<OpaquePart>().opaque);
+  return sc.attempt(scanHierPart, a.part.emplace<HierPart>()) ||
+         scanOpaquePart(sc, a.part.emplace<OpaquePart>().opaque);
 }
 
 }  // namespace
@@ -153,14 +147,9 @@ namespace {
 //   relativeURI = ( net_path | abs_path | rel_path ) [ "?" query ]
 inline bool scanRelativeUri(Scanner& sc, Uri& u) {
   auto& r = u.emplace<Relative>();
-  const char* save = sc.p;
-  if (!detail::scanNetPath(sc, r.path)) {
-    sc.p = save;
-    if (!detail::scanAbsPath(sc, r.path)) {
-      sc.p = save;
-      if (!detail::scanRelPath(sc, r.path)) return false;
-    }
-  }
+  if (!sc.attempt(detail::scanNetPath, r.path) && !sc.attempt(detail::scanAbsPath, r.path) &&
+      !detail::scanRelPath(sc, r.path))
+    return false;
   scanOptionalQuery(sc, r.query);
   return true;
 }
@@ -191,15 +180,8 @@ namespace {
 //   fragment      = *uric
 // It never fails, as its definition never does.
 inline bool scanReference(Scanner& sc, Reference& r) {
-  const char* save = sc.p;
   Uri& u = r.uri.emplace();
-  if (!scanAbsoluteUri(sc, u)) {
-    sc.p = save;
-    if (!scanRelativeUri(sc, u)) {
-      sc.p = save;
-      r.uri.reset();
-    }
-  }
+  if (!sc.attempt(scanAbsoluteUri, u) && !sc.attempt(scanRelativeUri, u)) r.uri.reset();
   if (sc.at('#')) {
     ++sc.p;
     run(sc, chars::uric, r.fragment.emplace());

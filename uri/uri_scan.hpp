@@ -8,13 +8,11 @@
 // in the file of the combinator rule it stands in for, directly under it,
 // headed by the rule's ABNF from RFC 2396.
 //
-// A scan is the toolkit's (toolkit/scan.hpp): it accepts exactly the inputs
-// its rule accepts and gives the same value and remaining input, trying
-// every alternative in the same order on the same input, and declines
-// everywhere else. An entry rule is parser::scannedOr (combinator form,
-// scan). A scan that another scan calls answers whether the input matched;
-// on a mismatch the value holds partial data and the cursor is left for the
-// caller to restore.
+// The scans are the toolkit's (toolkit/scan.hpp); an entry rule is
+// parser::scannedOr (combinator form, scan). A scan that another scan calls
+// answers whether the input matched; on a mismatch the value holds partial
+// data and the cursor stands where the scan stopped, so a caller with
+// another alternative runs it through Scanner::attempt.
 #pragma once
 
 #include <cstddef>
@@ -77,7 +75,6 @@ inline void skipRun(Scanner& sc, const chars::Table& t) {
 }
 
 // The scans that the scans of another file call.
-bool scanHostPort(Scanner& sc, HostPort& hp);       // uri_authority.cpp
 bool scanAuthority(Scanner& sc, UriAuthority& a);   // uri_authority.cpp
 bool scanAbsPath(Scanner& sc, UriPath& out);        // uri_paths.cpp
 bool scanNetPath(Scanner& sc, UriPath& out);        // uri_paths.cpp

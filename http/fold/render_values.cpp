@@ -166,7 +166,7 @@ std::string renderEntityTag(bool weak, const std::string& opaqueTag) {
 }
 
 std::string renderNoCache(const std::vector<std::string>& fieldNames) {
-  return directiveWithFieldNames("no-cache", fieldNames);
+  return directiveWithFieldNames(wireWord<NoCache>, fieldNames);
 }
 
 std::string renderMaxAge(const mpz_class& seconds) { return prefixedNumber("max-age=", seconds); }

@@ -22,14 +22,10 @@
 
 namespace zubrell::http {
 
-// Content codings (always lower case) and transfer codings.
-inline constexpr std::string_view contentGZipCodingText = "gzip";
-inline constexpr std::string_view contentCompressCodingText = "compress";
-inline constexpr std::string_view contentDeflateCodingText = "deflate";
-inline constexpr std::string_view contentIdentityCodingText = "identity";
-inline constexpr std::string_view contentJARCodingText = "pack200-gzip";
+// Content codings and transfer codings. The words of the codings, of
+// "trailers", "100-continue" and "no-cache" are their constructors' wire
+// words (wireWord<Chunked>, model.hpp), which the grammar reads.
 std::string renderContentOtherCoding(const std::string& coding);
-inline constexpr std::string_view chunkedText = "chunked";
 // coding, then ";" and each parameter's text.
 std::string renderTransferExtension(const std::string& coding,
                                     const std::vector<std::string>& parameters);
@@ -75,14 +71,12 @@ std::string renderSMaxAge(const mpz_class& seconds);
 std::string renderCacheExtension(const std::string& name, const std::optional<std::string>& value);
 
 // Expectations and pragma directives.
-inline constexpr std::string_view expectation100ContinueText = "100-continue";
 // name; when the pair is present "=", its value, one blank and the
 // parameters' texts (the blank is written even without parameters).
 std::string renderExpectationExtension(
     const std::string& name,
     const std::optional<std::pair<std::string, std::vector<std::string>>>& value);
 std::string renderExpectParam(const std::string& name, const std::optional<std::string>& value);
-inline constexpr std::string_view noCachePragmaText = "no-cache";
 std::string renderExtensionPragma(const std::string& name, const std::optional<std::string>& value);
 
 // If-Range values, byte ranges, Retry-After values and TE codings.
@@ -94,7 +88,6 @@ std::string renderByteRangeSpec(const mpz_class& firstByte, const std::optional<
 std::string renderSuffixByteRangeSpec(const mpz_class& suffixLength);
 std::string renderRetryAfterDate(const CalendarTime& date);
 std::string renderRetryAfterDelay(const mpz_class& seconds);
-inline constexpr std::string_view trailerTCodingText = "trailers";
 std::string renderExtensionTCoding(const std::string& coding,
                                    const std::optional<std::string>& acceptParams);
 

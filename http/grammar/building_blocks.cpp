@@ -209,12 +209,13 @@ const CharParser<std::string>& quotedStringDefinition() {
 
 namespace {
 
-// The fast pass of quotedString, in place of its definition above:
+// The scan of quotedString:
 //   quoted-string = ( <"> *(qdtext) <"> )
-bool scanQuotedString(parser::Scanner& t, std::string& out) {
-  if (!t.at('"')) return false;
+bool scanQuotedString(parser::Scanner& sc, std::string& out) {
+  const auto& t = sc.fromStart;
+  if (!t.at(0, '"')) return false;
   const std::size_t n = t.size();
-  const char* v = t.begin;
+  const char* v = t.view().data();
   out = "\"";
   std::size_t i = 1;
   for (;;) {
@@ -232,7 +233,7 @@ bool scanQuotedString(parser::Scanner& t, std::string& out) {
   }
   if (!t.at(i, '"')) return false;
   out += '"';
-  t.seek(i + 1);
+  sc.seek(i + 1);
   return true;
 }
 
@@ -378,20 +379,20 @@ const CharParser<Method>& methodDefinition() {
 }  // namespace detail
 
 namespace detail {
-// The fast pass of method, in place of its definition above: the names of
-// methodNames() in order, else a token.
-bool scanMethod(parser::Scanner& t, Method& m) {
+// The scan of method: the names of methodNames() in order, else a token.
+bool scanMethod(parser::Scanner& sc, Method& m) {
+  const auto& t = sc.fromStart;
   const auto v = t.view();
   for (const auto& n : methodNames())
     if (v.substr(0, n.name.size()) == n.name) {
       m = n.value;
-      t.seek(n.name.size());
+      sc.seek(n.name.size());
       return true;
     }
   const std::size_t e = detail::tokenEnd(t, 0);
   if (e == 0) return false;
   m = Method{ExtensionMethod{t.text(0, e)}};
-  t.seek(e);
+  sc.seek(e);
   return true;
 }
 }  // namespace detail

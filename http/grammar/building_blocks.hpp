@@ -104,19 +104,13 @@ inline constexpr const parser::ParserSequencing<char>& charSequencing = parser::
 
 namespace detail {
 
-// --- direct scans for the fast pass ---------------------------------------
+// --- direct scans ----------------------------------------------------------
 //
-// Rules that every request reads have direct scans beside their combinator
-// definitions, put in front of them with parser::scannedOr (toolkit/scan.hpp):
-// a scan only succeeds or declines, and wherever the definition would fail,
-// or wherever the scan is not sure of the definition's result, it declines
-// and the definition runs on the same input, so failures are always the
-// definition's own. The diagnostic pass runs the scans too, as a success
-// carries no error tree. A scan makes exactly the white space skips of its
+// The rules that every request reads have direct scans (toolkit/scan.hpp).
+// A scan of this grammar makes exactly the white space skips of its
 // definition, including the double skip where an inner LWS rule ends and
-// the outer one skips again.
-// Tests check every scan against its definition over generated texts. The
-// steps below look ahead from index i of the scanner's text.
+// the outer one skips again. The steps below look ahead from index i of the
+// scan's text (ScanText, counted from where the scan started).
 
 using parser::Scanner;
 
@@ -137,12 +131,14 @@ inline std::size_t tokenEnd(std::string_view v, std::size_t i) {
   while (i < v.size() && isTokenChar(v[i])) ++i;
   return i;
 }
-inline std::size_t tokenEnd(const Scanner& t, std::size_t i) { return tokenEnd(t.view(), i); }
+inline std::size_t tokenEnd(const parser::ScanText& t, std::size_t i) { return tokenEnd(t.view(), i); }
 // What `charOptional lws` leaves of the text from i: after an optional
 // CR LF, one or more SP or HT are taken; when none follows, nothing is
 // taken (not even the CR LF). The one white space step of the grammar:
-// the LWS sequencing (skipLws) and every scan take it from here.
-inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
+// the LWS sequencing (skipLws) and every scan take it from here. Always
+// inlined: the header lines take it several times a line, and a call costs
+// more than the step.
+[[gnu::always_inline]] inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
   const std::size_t n = v.size();
   if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
   const std::size_t k = (i + 1 < n && v[i] == '\r' && v[i + 1] == '\n') ? i + 2 : i;
@@ -150,11 +146,11 @@ inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
   while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
   return j == k ? i : j;
 }
-inline std::size_t lwsEnd(const Scanner& t, std::size_t i) { return lwsEnd(t.view(), i); }
+inline std::size_t lwsEnd(const parser::ScanText& t, std::size_t i) { return lwsEnd(t.view(), i); }
 // Where number leaves the stream when its digits end at i: number is an
 // LWS-mode rule (lwsMap), so it reads the white space after its digits;
 // a sequence that runs number skips once more after it.
-inline std::size_t numberEnd(const Scanner& t, std::size_t i) { return lwsEnd(t, i); }
+inline std::size_t numberEnd(const parser::ScanText& t, std::size_t i) { return lwsEnd(t, i); }
 
 // The stream after the optional lws at its start (lwsEnd).
 inline CharStream skipLws(const CharStream& s) { return s.drop(lwsEnd(s.view(), 0)); }

@@ -1,6 +1,8 @@
 #include "http/grammar/directives.hpp"
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace zubrell::http {
@@ -12,8 +14,8 @@ using parser::thenReturn;
 // CI literal s giving the directive v (a single part: no white space read
 // after it).
 template <class V>
-CharParser<V> giving(const char* s, V v) {
-  return thenReturn(literalIgnoringCase(s), std::move(v));
+CharParser<V> giving(std::string_view s, V v) {
+  return thenReturn(literalIgnoringCase(std::string(s)), std::move(v));
 }
 
 // CI literal name, then "=", then number; gives make (seconds).
@@ -26,12 +28,12 @@ CharParser<CacheDirective> withSeconds(const char* name, Make make) {
 // CI literal name, then optional ("=", then quotedFieldNames); gives make
 // (the names, or the empty list when absent).
 template <class Make>
-CharParser<CacheDirective> withFieldNames(const char* name, Make make) {
+CharParser<CacheDirective> withFieldNames(std::string_view name, Make make) {
   return lwsSeq(
       [make](std::string&&, std::optional<std::vector<std::string>>&& names) {
         return CacheDirective(make(names ? std::move(*names) : std::vector<std::string>{}));
       },
-      literalIgnoringCase(name), charOptional(lwsThen(charSymbol('='), quotedFieldNames())));
+      literalIgnoringCase(std::string(name)), charOptional(lwsThen(charSymbol('='), quotedFieldNames())));
 }
 
 // optional ("=", then token | quotedString).
@@ -45,7 +47,7 @@ const CharParser<std::optional<std::string>>& optionalValue() {
 
 const CharParser<CacheDirective>& cacheRequestDirective() {
   static const CharParser<CacheDirective> p = charChoice<CacheDirective>({
-      giving("no-cache", CacheDirective(NoCache{{}})),
+      giving(wireWord<NoCache>, CacheDirective(NoCache{{}})),
       giving("no-store", CacheDirective(NoStore{})),
       withSeconds("max-age", [](mpz_class n) { return MaxAge{std::move(n)}; }),
       lwsSeq([](std::string&&, std::optional<mpz_class>&& n) { return CacheDirective(MaxStale{std::move(n)}); },
@@ -61,7 +63,7 @@ const CharParser<CacheDirective>& cacheResponseDirective() {
   static const CharParser<CacheDirective> p = charChoice<CacheDirective>({
       giving("public", CacheDirective(Public{})),
       withFieldNames("private", [](std::vector<std::string> names) { return Private{std::move(names)}; }),
-      withFieldNames("no-cache", [](std::vector<std::string> names) { return NoCache{std::move(names)}; }),
+      withFieldNames(wireWord<NoCache>, [](std::vector<std::string> names) { return NoCache{std::move(names)}; }),
       giving("no-store", CacheDirective(NoStore{})),
       giving("no-transform", CacheDirective(NoTransform{})),
       giving("must-revalidate", CacheDirective(MustRevalidate{})),
@@ -95,7 +97,7 @@ const CharParser<std::vector<std::string>>& quotedFieldNames() {
 
 const CharParser<PragmaDirective>& pragmaDirective() {
   static const CharParser<PragmaDirective> p =
-      charOrElse(giving("no-cache", PragmaDirective(NoCachePragma{})),
+      charOrElse(giving(wireWord<NoCachePragma>, PragmaDirective(NoCachePragma{})),
                  lwsSeq(
                      [](std::string&& name, std::optional<std::string>&& value) {
                        return PragmaDirective(ExtensionPragma{std::move(name), std::move(value)});
@@ -116,7 +118,7 @@ const CharParser<ExpectParam>& expectParam() {
 const CharParser<Expectation>& expectation() {
   using ValueAndParams = std::pair<std::string, std::vector<ExpectParam>>;
   static const CharParser<Expectation> p = charOrElse(
-      giving("100-continue", Expectation(Expectation100Continue{})),
+      giving(wireWord<Expectation100Continue>, Expectation(Expectation100Continue{})),
       lwsSeq(
           [](std::string&& name, std::optional<ValueAndParams>&& value) {
             return Expectation(ExpectationExtension{std::move(name), std::move(value)});

@@ -1,6 +1,6 @@
 // The header lines: the chains and their dispatch, the extension header and
 // the field value, the line end after a header, and the header lines of a
-// request read in the fast pass.
+// request, read without error trees.
 #include "http/grammar/header_lines.hpp"
 
 #include <algorithm>
@@ -25,10 +25,10 @@ using parser::seq;
 
 // --- header chains -----------------------------------------------------------
 
-// The fast pass of extensionHeader (below), for the chains that end with
-// it: whether the line is one, with the scanner after it, the length of its
-// name (the text from the scanner's start) and its value.
-bool scanExtension(Scanner& t, std::size_t& nameLength, std::string& value);
+// The scan of extensionHeader (below), which the dispatch of the chains
+// that end with it runs too: whether the line is one, with the cursor after
+// it, the length of its name (the text from the scan's start) and its value.
+bool scanExtension(Scanner& sc, std::size_t& nameLength, std::string& value);
 
 // A production of a chain and the header name it reads.
 struct ChainEntry {
@@ -95,19 +95,12 @@ class Chain {
   // is kept) with the scanner after it.
   template <class Take>
   bool scan(Scanner& t, Take take) const {
-    if (const auto* p = named(t.view())) {
-      auto r = (*p)(t.stream);
-      if (r.parsed()) {
-        t.seek(t.indexOf(r.asParsed().remaining));
-        take(std::move(r.asParsed().tree));
-        return true;
-      }
-    }
+    if (const auto* p = named(t.fromStart.view()); p && t.parse(*p, take)) return true;
     if (!extension_) return false;
     std::size_t nameLength;
     std::string value;
     if (!scanExtension(t, nameLength, value)) return false;
-    take(ExtensionHeader{t.text(0, nameLength), std::move(value)});
+    take(ExtensionHeader{t.fromStart.text(0, nameLength), std::move(value)});
     return true;
   }
 
@@ -238,13 +231,14 @@ ZUBRELL_CHAIN_HEADER(responseHeader, kResponseEntries)
 
 namespace {
 
-// The pieces, tried in order at each place: a run of textChar; one SP or
-// HT followed by a dropped optional lws; a folded line (CR LF, then SP or
-// HT) as one SP. Written as one loop with the same result as charMany
-// over the pieces joined, followed by the optional lws of the LWS
-// mapping (which never finds one: the pieces took every lws). Reads from
-// index start of t into out and gives the index after that skip.
-std::size_t readFieldValue(const Scanner& t, std::size_t start, std::string& out) {
+// The scan of fieldValue (below), as a step from index start of t: the
+// pieces, tried in order at each place, are a run of textChar; one SP or HT
+// followed by a dropped optional lws; a folded line (CR LF, then SP or HT)
+// as one SP. Written as one loop with the same result as charMany over the
+// pieces joined, followed by the optional lws of the LWS mapping (which
+// never finds one: the pieces took every lws). Reads into out and gives the
+// index after that skip.
+std::size_t readFieldValue(const parser::ScanText& t, std::size_t start, std::string& out) {
   const auto v = t.view();
   const std::size_t n = v.size();
   auto spOrHt = [&](std::size_t i) { return i < n && (v[i] == ' ' || v[i] == '\t'); };
@@ -281,15 +275,16 @@ std::size_t readFieldValue(const Scanner& t, std::size_t start, std::string& out
   return detail::lwsEnd(t, i);
 }
 
-// The fast pass of extensionHeader, in place of its definition below:
+// The scan of extensionHeader:
 //   message-header = field-name ":" [ field-value ]
 // the token, ":", the skip after it, the optional lws and the skip after
 // that, the field value and the skip after it.
-bool scanExtension(Scanner& t, std::size_t& nameLength, std::string& value) {
+bool scanExtension(Scanner& sc, std::size_t& nameLength, std::string& value) {
+  const auto& t = sc.fromStart;
   const std::size_t k = detail::tokenEnd(t, 0);
   if (k == 0 || !t.at(k, ':')) return false;
   const std::size_t from = detail::lwsEnd(t, detail::lwsEnd(t, detail::lwsEnd(t, k + 1)));
-  t.seek(detail::lwsEnd(t, readFieldValue(t, from, value)));
+  sc.seek(detail::lwsEnd(t, readFieldValue(t, from, value)));
   nameLength = k;
   return true;
 }
@@ -318,7 +313,7 @@ const CharParser<std::string>& fieldValueDefinition() {
 
 const CharParser<std::string>& fieldValue() {
   static const auto p = parser::scannedOr(detail::fieldValueDefinition(), [](Scanner& t, std::string& value) {
-    t.seek(readFieldValue(t, 0, value));
+    t.seek(readFieldValue(t.fromStart, 0, value));
     return true;
   });
   return p;
@@ -339,7 +334,7 @@ const CharParser<Header>& extensionHeader() {
     std::size_t nameLength;
     std::string value;
     if (!scanExtension(t, nameLength, value)) return false;
-    h = ExtensionHeader{t.text(0, nameLength), std::move(value)};
+    h = ExtensionHeader{t.fromStart.text(0, nameLength), std::move(value)};
     return true;
   });
   return p;

@@ -4,7 +4,7 @@
 // header_lines.cpp holds the header chains and their one dispatch (the
 // tables expanded from header_rows.hpp), the extension header and the field
 // value, and the line ends after a header; it also reads the header lines of
-// a request in the fast pass.
+// a request through the chain's dispatch, without error trees.
 #pragma once
 
 #include <optional>

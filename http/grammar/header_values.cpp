@@ -193,12 +193,12 @@ const CharParser<Strings>& productsAndCommentsDefinition() {
 
 namespace {
 
-// The fast pass of productsAndComments, in place of its definition above:
+// The scan of productsAndComments:
 //   item = charBracketed (charOptional lws, charOptional lws, productToken | comment)
 //   charMany1 item
 // productToken at i: sets the value and gives the end of the rule (after its
 // last skip), or nothing when no token starts at i.
-std::optional<std::size_t> scanProductToken(const Scanner& t, std::size_t i, std::string& value) {
+std::optional<std::size_t> scanProductToken(const parser::ScanText& t, std::size_t i, std::string& value) {
   const std::size_t nameEnd = tokenEnd(t, i);
   if (nameEnd == i) return std::nullopt;
   std::size_t end = lwsEnd(t, nameEnd);
@@ -217,28 +217,22 @@ std::optional<std::size_t> scanProductToken(const Scanner& t, std::size_t i, std
 
 // The items in turn, each an optional lws, a product or a comment, and an
 // optional lws; the first item that fails ends the run where it began.
-bool scanProductsAndComments(Scanner& t, Strings& items) {
+bool scanProductsAndComments(Scanner& sc, Strings& items) {
+  const auto& t = sc.fromStart;
   std::size_t i = 0;
   for (;;) {
-    const std::size_t a = lwsEnd(t, i);
+    std::size_t end = lwsEnd(t, i);
     std::string value;
-    std::size_t end;
-    if (const auto e = scanProductToken(t, a, value)) {
+    if (const auto e = scanProductToken(t, end, value))
       end = *e;
-    } else if (t.at(a, '(')) {
-      auto r = comment()(t.streamAt(a));
-      if (r.failed()) break;
-      value = std::move(r.asParsed().tree);
-      end = t.indexOf(r.asParsed().remaining);
-    } else {
+    else if (!t.at(end, '(') || !t.parse(comment(), end, value))
       break;
-    }
     items.push_back(std::move(value));
     i = lwsEnd(t, end);
   }
   // Without a first item the repetition fails.
   if (items.empty()) return false;
-  t.seek(i);
+  sc.seek(i);
   return true;
 }
 

@@ -60,14 +60,10 @@ CharParser<StarOr<V>> starOr(CharParser<V> a) {
   return parser::scannedOr(definition, [a = std::move(a)](parser::Scanner& t, StarOr<V>& value) {
     if (t.at('*')) {
       value = Star{};
-      t.seek(1);
+      ++t.p;
       return true;
     }
-    auto r = a(t.stream);
-    if (r.failed()) return false;
-    value = Specific<V>{std::move(r.asParsed().tree)};
-    t.seek(t.indexOf(r.asParsed().remaining));
-    return true;
+    return t.parse(a, [&value](V&& v) { value = Specific<V>{std::move(v)}; });
   }, detail::starAlternative<V>());
 }
 

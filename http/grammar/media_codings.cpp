@@ -7,13 +7,9 @@
 namespace zubrell::http {
 
 // Each rule that every browser request reads (the Accept rules, the quality
-// lists, the codings) has a direct scan for the fast pass directly under its
-// combinator definition, headed by the rule's ABNF from RFC 2616 (or a line
-// naming its definition), and put in front of it with parser::scannedOr. A
-// scan succeeds or declines; where it declines the definition runs on the
-// same input. Each scan makes exactly the white space skips of the
-// definition, including the double skip where an inner LWS rule ends and the
-// outer one skips again.
+// lists, the codings) has a direct scan (toolkit/scan.hpp, and the direct
+// scans in building_blocks.hpp) under its combinator definition, headed by
+// the rule's ABNF from RFC 2616 or a line naming its definition.
 
 namespace {
 
@@ -25,8 +21,8 @@ using parser::Scanner;
 using parser::thenReturn;
 
 template <class V>
-CharParser<V> giving(const char* s, V v) {
-  return thenReturn(literalIgnoringCase(s), std::move(v));
+CharParser<V> giving(std::string_view s, V v) {
+  return thenReturn(literalIgnoringCase(std::string(s)), std::move(v));
 }
 
 // many (";", then p).
@@ -66,21 +62,18 @@ float decimalFraction(const std::string& digits) {
 
 // token | quotedString at i: sets the value and gives where it ends, or
 // nothing when neither matches.
-std::optional<std::size_t> scanWord(const Scanner& t, std::size_t i, std::string& value) {
+std::optional<std::size_t> scanWord(const parser::ScanText& t, std::size_t i, std::string& value) {
   const std::size_t e = tokenEnd(t, i);
   if (e > i) {
     value.assign(t.view().substr(i, e - i));
     return e;
   }
-  if (!t.at(i, '"')) return std::nullopt;
-  auto r = quotedString()(t.streamAt(i));
-  if (r.failed()) return std::nullopt;
-  value = std::move(r.asParsed().tree);
-  return t.indexOf(r.asParsed().remaining);
+  if (!t.at(i, '"') || !t.parse(quotedString(), i, value)) return std::nullopt;
+  return i;
 }
 
 // The end of the run of letters at i.
-std::size_t lettersEnd(const Scanner& t, std::size_t i) {
+std::size_t lettersEnd(const parser::ScanText& t, std::size_t i) {
   const auto* letter = ALPHA().tokenClass();
   while (i < t.size() && letter->contains(t.view()[i])) ++i;
   return i;
@@ -134,11 +127,12 @@ const CharParser<MediaRange>& mediaRangeDefinition() {
 
 namespace {
 
-// The fast pass of mediaRange, in place of its definition above:
+// The scan of mediaRange:
 //   media-range = ( "*/*" | ( type "/" "*" ) | ( type "/" subtype ) ) *( ";" parameter )
 // where a parameter is a mediaRangeParameter: none whose attribute starts
 // with "q" or "Q".
-bool scanMediaRange(Scanner& t, MediaRange& range) {
+bool scanMediaRange(Scanner& sc, MediaRange& range) {
+  const auto& t = sc.fromStart;
   // kind 0 */*, 1 type/*, 2 type/subtype
   int kind;
   std::size_t typeEnd = 0, subFrom = 0, subEnd = 0, i;
@@ -176,7 +170,7 @@ bool scanMediaRange(Scanner& t, MediaRange& range) {
     params.push_back(Parameter{t.text(a, ae), std::move(value)});
     i = lwsEnd(t, *e);
   }
-  t.seek(lwsEnd(t, i));
+  sc.seek(lwsEnd(t, i));
   if (kind == 0)
     range.template emplace<0>(AllMediaTypes{std::move(params)});
   else if (kind == 1)
@@ -212,11 +206,11 @@ const CharParser<QValue>& qvalueDefinition() {
 
 namespace {
 
-// The fast pass of qvalue, in place of its definition above:
+// The scan of qvalue:
 //   qvalue = ( "0" [ "." 0*3DIGIT ] ) | ( "1" [ "." 0*3("0") ] )
 // qvalue at i: sets the weight and gives the end of the rule (after its last
 // skip), or nothing when neither alternative matches.
-std::optional<std::size_t> scanQValue(const Scanner& t, std::size_t i, float& weight) {
+std::optional<std::size_t> scanQValue(const parser::ScanText& t, std::size_t i, float& weight) {
   const bool zero = t.at(i, '0');
   if (!zero && !t.at(i, '1')) return std::nullopt;
   const std::size_t d = lwsEnd(t, i + 1);
@@ -238,12 +232,7 @@ std::optional<std::size_t> scanQValue(const Scanner& t, std::size_t i, float& we
   return lwsEnd(t, end);
 }
 
-bool scanQValueRule(Scanner& t, QValue& q) {
-  const auto end = scanQValue(t, 0, q.weight);
-  if (!end) return false;
-  t.seek(*end);
-  return true;
-}
+bool scanQValueRule(Scanner& sc, QValue& q) { return sc.finish(scanQValue(sc.fromStart, 0, q.weight)); }
 
 }  // namespace
 
@@ -277,10 +266,11 @@ const CharParser<AcceptParam>& acceptParamsDefinition() {
 
 namespace {
 
-// The fast pass of acceptParams, in place of its definition above:
+// The scan of acceptParams:
 //   accept-params    = ";" "q" "=" qvalue *( accept-extension )
 //   accept-extension = ";" token [ "=" ( token | quoted-string ) ]
-bool scanAcceptParams(Scanner& t, AcceptParam& param) {
+bool scanAcceptParams(Scanner& sc, AcceptParam& param) {
+  const auto& t = sc.fromStart;
   if (!t.at(0, ';')) return false;
   const std::size_t a = lwsEnd(t, 1);
   if (!t.at(a, 'q')) return false;
@@ -308,7 +298,7 @@ bool scanAcceptParams(Scanner& t, AcceptParam& param) {
     extensions.push_back(AcceptExtension{t.text(c, ce), std::move(value)});
     i = lwsEnd(t, end);
   }
-  t.seek(lwsEnd(t, i));
+  sc.seek(lwsEnd(t, i));
   param = AcceptParam{QValue{weight}, std::move(extensions)};
   return true;
 }
@@ -332,11 +322,12 @@ const CharParser<std::optional<QValue>>& optionalQualityDefinition() {
 
 namespace {
 
-// The fast pass of optionalQuality, in place of its definition above:
+// The scan of optionalQuality:
 //   [ ";" "q" "=" qvalue ]   (after an Accept-Charset, -Encoding or -Language item)
 // optional (";", then "q", then "=", then qvalue): never fails, so the scan
 // gives every result itself.
-bool scanOptionalQuality(Scanner& t, std::optional<QValue>& quality) {
+bool scanOptionalQuality(Scanner& sc, std::optional<QValue>& quality) {
+  const auto& t = sc.fromStart;
   float weight;
   std::optional<std::size_t> end;
   if (t.at(0, ';')) {
@@ -348,7 +339,7 @@ bool scanOptionalQuality(Scanner& t, std::optional<QValue>& quality) {
   }
   if (end) {
     quality.emplace(QValue{weight});
-    t.seek(*end);
+    sc.seek(*end);
   }
   return true;
 }
@@ -376,22 +367,23 @@ const CharParser<AcceptItems>& acceptValueDefinition() {
 
 namespace {
 
-// The fast pass of acceptValue, in place of its definition above:
+// The scan of acceptValue:
 //   #( media-range [ accept-params ] )
 // commaList over lwsSeq (mediaRange, optional acceptParams), the element
 // rules run through their scans: the same steps and skips as the
 // definition, without the parsers between them.
-bool scanAcceptValue(Scanner& t, AcceptItems& items) {
+bool scanAcceptValue(Scanner& sc, AcceptItems& items) {
+  const auto& t = sc.fromStart;
   std::size_t cur = lwsEnd(t, 0);
   auto readItem = [&] {
     MediaRange range;
     std::size_t end = cur;
-    if (!parser::scanRule(t, end, detail::mediaRangeDefinition(), scanMediaRange, range)) return;
+    if (!t.parse(detail::mediaRangeDefinition(), scanMediaRange, end, range)) return;
     end = lwsEnd(t, end);
     std::optional<AcceptParam> params;
     if (t.at(end, ';')) {
       AcceptParam param;
-      if (parser::scanRule(t, end, detail::acceptParamsDefinition(), scanAcceptParams, param))
+      if (t.parse(detail::acceptParamsDefinition(), scanAcceptParams, end, param))
         params.emplace(std::move(param));
     }
     items.emplace_back(std::move(range), std::move(params));
@@ -404,7 +396,7 @@ bool scanAcceptValue(Scanner& t, AcceptItems& items) {
     cur = lwsEnd(t, c + 1);
     readItem();
   }
-  t.seek(lwsEnd(t, cur));
+  sc.seek(lwsEnd(t, cur));
   return true;
 }
 
@@ -441,10 +433,11 @@ const CharParser<std::vector<std::string>>& languageRangeDefinition() {
 
 namespace {
 
-// The fast pass of languageRange, in place of its definition above:
+// The scan of languageRange:
 //   language-range = ( ( 1*8ALPHA *( "-" 1*8ALPHA ) ) | "*" )
 // without the "*", which starOr reads.
-bool scanLanguageRange(Scanner& t, std::vector<std::string>& parts) {
+bool scanLanguageRange(Scanner& sc, std::vector<std::string>& parts) {
+  const auto& t = sc.fromStart;
   const std::size_t m = lettersEnd(t, 0);
   if (m < 1 || m > 8) return false;
   parts.push_back(t.text(0, m));
@@ -456,7 +449,7 @@ bool scanLanguageRange(Scanner& t, std::vector<std::string>& parts) {
     parts.push_back(t.text(a, k));
     i = k;
   }
-  t.seek(lwsEnd(t, i));
+  sc.seek(lwsEnd(t, i));
   return true;
 }
 
@@ -471,13 +464,17 @@ const CharParser<std::vector<std::string>>& languageRange() {
 
 namespace {
 
-// The content codings by name, in the order they are tried.
+// The content codings by name, in the order they are tried: each coding's
+// word, and the old "x-" forms of two, which are read but never written.
 std::span<const NamedValue<ContentCoding>> codingNames() {
   static const NamedValue<ContentCoding> names[] = {
-      {"gzip", ContentGZipCoding{}},         {"x-gzip", ContentGZipCoding{}},
-      {"compress", ContentCompressCoding{}}, {"x-compress", ContentCompressCoding{}},
-      {"deflate", ContentDeflateCoding{}},   {"identity", ContentIdentityCoding{}},
-      {"pack200-gzip", ContentJARCoding{}},
+      {wireWord<ContentGZipCoding>, ContentGZipCoding{}},
+      {"x-gzip", ContentGZipCoding{}},
+      {wireWord<ContentCompressCoding>, ContentCompressCoding{}},
+      {"x-compress", ContentCompressCoding{}},
+      {wireWord<ContentDeflateCoding>, ContentDeflateCoding{}},
+      {wireWord<ContentIdentityCoding>, ContentIdentityCoding{}},
+      {wireWord<ContentJARCoding>, ContentJARCoding{}},
   };
   return names;
 }
@@ -496,20 +493,21 @@ const CharParser<ContentCoding>& contentCodingDefinition() {
 
 namespace {
 
-// The fast pass of contentCoding, in place of its definition above: the
-// names of codingNames() in order, ignoring case, else any token.
-bool scanContentCoding(Scanner& t, ContentCoding& coding) {
+// The scan of contentCoding: the names of codingNames() in order, ignoring
+// case, else any token.
+bool scanContentCoding(Scanner& sc, ContentCoding& coding) {
+  const auto& t = sc.fromStart;
   for (const auto& c : codingNames()) {
     if (t.size() >= c.name.size() && text::equalsIgnoringCase(t.view().substr(0, c.name.size()), c.name)) {
       coding = c.value;
-      t.seek(c.name.size());
+      sc.seek(c.name.size());
       return true;
     }
   }
   const std::size_t e = tokenEnd(t, 0);
   if (e == 0) return false;
   coding = ContentOtherCoding{t.text(0, e)};
-  t.seek(e);
+  sc.seek(e);
   return true;
 }
 
@@ -531,13 +529,13 @@ const CharParser<TransferCoding>& transferExtension() {
 
 const CharParser<TransferCoding>& transferCoding() {
   static const CharParser<TransferCoding> p =
-      charOrElse(giving("chunked", TransferCoding(Chunked{})), transferExtension());
+      charOrElse(giving(wireWord<Chunked>, TransferCoding(Chunked{})), transferExtension());
   return p;
 }
 
 const CharParser<TCoding>& tCoding() {
   static const CharParser<TCoding> p = charOrElse(
-      giving("trailers", TCoding(TrailerTCoding{})),
+      giving(wireWord<TrailerTCoding>, TCoding(TrailerTCoding{})),
       lwsSeq(
           [](std::string&& name, std::vector<Parameter>&& params, std::optional<AcceptParam>&& accept) {
             return TCoding(ExtensionTCoding{TransferExtension{std::move(name), std::move(params)}, std::move(accept)});

@@ -66,8 +66,8 @@ const CharParser<AcceptParam>& acceptParamsDefinition();
 const CharParser<std::optional<QValue>>& optionalQualityDefinition();
 const CharParser<std::vector<std::string>>& languageRangeDefinition();
 const CharParser<ContentCoding>& contentCodingDefinition();
-// The combinator definition of acceptValue, whose fast pass reads the list
-// and the white space around its items directly and runs the scans of
+// The combinator definition of acceptValue, whose scan reads the list and
+// the white space around its items directly and runs the scans of
 // mediaRange and acceptParams for the items.
 const CharParser<AcceptItems>& acceptValueDefinition();
 }  // namespace detail

@@ -17,9 +17,13 @@
 // ends there and the request fails at the empty line.
 //
 // The chains try their productions in a fixed order. Only the production
-// whose name stands before the line's first ":" can succeed, so when no
-// error tree is wanted (the fast pass) a chain goes straight to it and then
-// to the extension header, with the same result as trying them all.
+// whose name stands before the line's first ":" can succeed, so a chain's
+// scan goes straight to it and then to the extension header, with the same
+// result as trying them all, in both passes. Where both fail, the fast pass
+// runs only the chain's first production, whose failure is the chain's
+// without error trees, and the diagnostic pass the whole chain. A request's
+// header lines are read through the same dispatch without error trees, as
+// the failure that ends them is dropped.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The request line: the method's use in it, the request target and the
-// HTTP version, each with its direct scan for the fast pass.
+// HTTP version, each with its direct scan.
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -49,12 +49,13 @@ mpz_class decimalValue(std::string_view digits) {
   return mpz_class(std::string(digits), 10);
 }
 
-// The fast pass of httpVersion, in place of its definition above:
-//   lwsSeq (..., literalIgnoringCase "HTTP", charSymbol '/', number, charSymbol '.', number)
-// httpVersion at i: the steps of the definition, each followed by its skip
-// (number skips after its digits itself, and the sequence once more).
-// Gives the end, or nothing where the definition would fail.
-std::optional<std::size_t> scanVersion(const Scanner& t, std::size_t i, Version& version) {
+// The scan of httpVersion:
+//   HTTP-Version = "HTTP" "/" 1*DIGIT "." 1*DIGIT
+// read as the definition reads it, "HTTP" ignoring case. httpVersion at i:
+// the steps of the definition, each followed by its skip (number skips
+// after its digits itself, and the sequence once more). Gives the end, or
+// nothing where the definition would fail.
+std::optional<std::size_t> scanVersion(const parser::ScanText& t, std::size_t i, Version& version) {
   if (!text::equalsIgnoringCase(t.view().substr(i, 4), "HTTP")) return std::nullopt;
   const std::size_t slash = lwsEnd(t, i + 4);
   if (!t.at(slash, '/')) return std::nullopt;
@@ -75,12 +76,7 @@ std::optional<std::size_t> scanVersion(const Scanner& t, std::size_t i, Version&
   return lwsEnd(t, numberEnd(t, minorEnd));
 }
 
-bool scanHttpVersion(Scanner& t, Version& version) {
-  const auto end = scanVersion(t, 0, version);
-  if (!end) return false;
-  t.seek(*end);
-  return true;
-}
+bool scanHttpVersion(Scanner& sc, Version& version) { return sc.finish(scanVersion(sc.fromStart, 0, version)); }
 
 }  // namespace
 
@@ -124,22 +120,20 @@ const CharParser<RequestLine>& requestLineDefinition() {
 
 namespace {
 
-// The fast pass of requestLine, in place of its definition above:
-//   method, then seq (SP, requestUri m, SP, httpVersion, CRLF)
-// method, SP, the target, SP, the version and CR LF in one pass; wherever a
-// step would fail, the definition runs and gives the failure.
-bool scanRequestLine(Scanner& t, RequestLine& line) {
-  if (!detail::scanMethod(t, line.method)) return false;
-  std::size_t i = t.consumed();
+// The scan of requestLine:
+//   Request-Line = Method SP Request-URI SP HTTP-Version CRLF
+// method, SP, the target, SP, the version and CR LF read in one go;
+// wherever a step would fail, the scan declines.
+bool scanRequestLine(Scanner& sc, RequestLine& line) {
+  if (!detail::scanMethod(sc, line.method)) return false;
+  const auto& t = sc.fromStart;
+  std::size_t i = sc.consumed();
   if (!t.at(i, ' ')) return false;
-  auto ru = requestUri(line.method)(t.streamAt(i + 1));
-  if (ru.failed()) return false;
-  i = t.indexOf(ru.asParsed().remaining);
-  if (!t.at(i, ' ')) return false;
+  ++i;
+  if (!t.parse(requestUri(line.method), i, line.requesturi) || !t.at(i, ' ')) return false;
   const auto end = scanVersion(t, i + 1, line.version);
   if (!end || !t.at(*end, '\r') || !t.at(*end + 1, '\n')) return false;
-  t.seek(*end + 2);
-  line.requesturi = std::move(ru.asParsed().tree);
+  sc.seek(*end + 2);
   return true;
 }
 

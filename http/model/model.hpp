@@ -32,7 +32,9 @@
 // SlotOrder the 122 constructors in message-algebra slot order (StarOr's
 // Star and Specific excluded); slotIndex<C> is a constructor's slot.
 // isModelType<T> holds for the 36 types, isStarOr<T> for StarOr<X>.
-// headerName<C> is the name a Header constructor's line carries on the wire.
+// headerName<C> is the name a Header constructor's line carries on the wire,
+// wireWord<C> the one word a coding, expectation or directive constructor
+// stands for there.
 #pragma once
 
 #include <gmpxx.h>
@@ -313,6 +315,37 @@ inline constexpr auto headerNames = [] {
 template <class C>
   requires std::is_same_v<typename C::ModelType, Header>
 inline constexpr std::string_view headerName = detail::headerNames[C::tag];
+
+// ---------------------------------------------------------------- wire words
+
+namespace detail {
+template <class C>
+struct WireWord;  // only for the constructors below
+#define ZUBRELL_HTTP_WIRE_WORD_(C, word)           \
+  template <>                                      \
+  struct WireWord<C> {                             \
+    static constexpr std::string_view text = word; \
+  };
+ZUBRELL_HTTP_WIRE_WORD_(ContentGZipCoding, "gzip")
+ZUBRELL_HTTP_WIRE_WORD_(ContentCompressCoding, "compress")
+ZUBRELL_HTTP_WIRE_WORD_(ContentDeflateCoding, "deflate")
+ZUBRELL_HTTP_WIRE_WORD_(ContentIdentityCoding, "identity")
+ZUBRELL_HTTP_WIRE_WORD_(ContentJARCoding, "pack200-gzip")
+ZUBRELL_HTTP_WIRE_WORD_(Chunked, "chunked")
+ZUBRELL_HTTP_WIRE_WORD_(TrailerTCoding, "trailers")
+ZUBRELL_HTTP_WIRE_WORD_(Expectation100Continue, "100-continue")
+ZUBRELL_HTTP_WIRE_WORD_(NoCache, "no-cache")
+ZUBRELL_HTTP_WIRE_WORD_(NoCachePragma, "no-cache")
+#undef ZUBRELL_HTTP_WIRE_WORD_
+}  // namespace detail
+
+// The word that the constructor C is read as (ignoring case) and written as
+// (in this form) on the wire: a content coding's name, "chunked",
+// "trailers", "100-continue", and "no-cache" both as a cache directive
+// (before its field names, if any) and as a pragma. Other constructors have
+// none.
+template <class C>
+inline constexpr std::string_view wireWord = detail::WireWord<C>::text;
 
 // ---------------------------------------------------------------- constants
 

@@ -69,5 +69,55 @@ TEST(Scanned, DefinitionsOnlyScopeLeavesTheScanOut) {
   EXPECT_EQ(log.runs, 1);
 }
 
+// Inside a scan: attempt puts the cursor back where its step declines, so
+// that the next alternative starts where this one did; parse moves past a
+// rule only where the rule succeeds. Each row starts at index 2.
+TEST(Scanner, StepsMoveOnlyPastWhatSucceeds) {
+  const auto digits = many1(satisfy<char>([](char c) { return c >= '0' && c <= '9'; }));
+  // Digits, then a 'c': a step that moves before it declines.
+  const auto digitsThenC = [](Scanner& sc, std::string& value) {
+    const char* from = sc.p;
+    while (sc.p != sc.end && *sc.p >= '0' && *sc.p <= '9') ++sc.p;
+    value.assign(from, sc.p);
+    if (!sc.at('c')) return false;
+    ++sc.p;
+    return true;
+  };
+  struct Row {
+    std::string input;
+    bool attempted;
+    std::size_t cursorAfterAttempt;
+    bool parsed;  // digits at index 2
+    std::size_t indexAfterParse;
+  };
+  const std::vector<Row> rows = {
+      {"ab12cd", true, 5, true, 4},
+      {"ab12xd", false, 2, true, 4},
+      {"abxd", false, 2, false, 2},
+      {"ab", false, 2, false, 2},
+  };
+  for (const auto& row : rows) {
+    const auto text = annotateText(row.input);
+    Scanner sc(text.stream());
+    sc.seek(2);
+    std::string value;
+    EXPECT_EQ(sc.attempt(digitsThenC, value), row.attempted) << row.input;
+    EXPECT_EQ(sc.consumed(), row.cursorAfterAttempt) << row.input;
+
+    std::size_t i = 2;
+    std::string digitsRead = "none";
+    EXPECT_EQ(sc.fromStart.parse(digits, i, digitsRead), row.parsed) << row.input;
+    EXPECT_EQ(i, row.indexAfterParse) << row.input;
+    EXPECT_EQ(digitsRead, row.parsed ? "12" : "none") << row.input;
+
+    // At the cursor, with the value given to a function.
+    sc.seek(2);
+    std::string given = "none";
+    EXPECT_EQ(sc.parse(digits, [&given](std::string&& d) { given = d; }), row.parsed) << row.input;
+    EXPECT_EQ(sc.consumed(), row.indexAfterParse) << row.input;
+    EXPECT_EQ(given, row.parsed ? "12" : "none") << row.input;
+  }
+}
+
 }  // namespace
 }  // namespace zubrell::parser
