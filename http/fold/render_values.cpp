@@ -46,8 +46,10 @@ std::string directiveWithFieldNames(std::string_view directive,
   return out;
 }
 
-std::string prefixedNumber(std::string_view prefix, const mpz_class& n) {
+// The prefix, the separator and n in decimal.
+std::string prefixedNumber(std::string_view prefix, std::string_view separator, const mpz_class& n) {
   std::string out(prefix);
+  out += separator;
   out += n.get_str(10);
   return out;
 }
@@ -169,19 +171,19 @@ std::string renderNoCache(const std::vector<std::string>& fieldNames) {
   return directiveWithFieldNames(wireWord<NoCache>, fieldNames);
 }
 
-std::string renderMaxAge(const mpz_class& seconds) { return prefixedNumber("max-age=", seconds); }
+std::string renderMaxAge(const mpz_class& seconds) { return prefixedNumber(wireWord<MaxAge>, "=", seconds); }
 
 std::string renderMaxStale(const std::optional<mpz_class>& seconds) {
-  return seconds ? prefixedNumber("max-stale=", *seconds) : std::string("max-stale");
+  return seconds ? prefixedNumber(wireWord<MaxStale>, "=", *seconds) : std::string(wireWord<MaxStale>);
 }
 
-std::string renderMinFresh(const mpz_class& seconds) { return prefixedNumber("min-fresh=", seconds); }
+std::string renderMinFresh(const mpz_class& seconds) { return prefixedNumber(wireWord<MinFresh>, "=", seconds); }
 
 std::string renderPrivate(const std::vector<std::string>& fieldNames) {
-  return directiveWithFieldNames("private", fieldNames);
+  return directiveWithFieldNames(wireWord<Private>, fieldNames);
 }
 
-std::string renderSMaxAge(const mpz_class& seconds) { return prefixedNumber("s-maxage=", seconds); }
+std::string renderSMaxAge(const mpz_class& seconds) { return prefixedNumber(wireWord<SMaxAge>, "=", seconds); }
 
 std::string renderCacheExtension(const std::string& name, const std::optional<std::string>& value) {
   return nameAndOptionalValue("", name, value);
@@ -226,7 +228,7 @@ std::string renderByteRangeSpec(const mpz_class& firstByte, const std::optional<
 }
 
 std::string renderSuffixByteRangeSpec(const mpz_class& suffixLength) {
-  return prefixedNumber("-", suffixLength);
+  return prefixedNumber("-", "", suffixLength);
 }
 
 std::string renderRetryAfterDate(const CalendarTime& date) { return renderHttpDate(date); }

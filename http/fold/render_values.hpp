@@ -57,16 +57,10 @@ std::string renderEntityTag(bool weak, const std::string& opaqueTag);
 // Cache directives. The field names of no-cache and private are joined by
 // ", " inside double quotes.
 std::string renderNoCache(const std::vector<std::string>& fieldNames);
-inline constexpr std::string_view noStoreText = "no-store";
 std::string renderMaxAge(const mpz_class& seconds);
 std::string renderMaxStale(const std::optional<mpz_class>& seconds);
 std::string renderMinFresh(const mpz_class& seconds);
-inline constexpr std::string_view noTransformText = "no-transform";
-inline constexpr std::string_view onlyIfCachedText = "only-if-cached";
-inline constexpr std::string_view publicText = "public";
 std::string renderPrivate(const std::vector<std::string>& fieldNames);
-inline constexpr std::string_view mustRevalidateText = "must-revalidate";
-inline constexpr std::string_view proxyRevalidateText = "proxy-revalidate";
 std::string renderSMaxAge(const mpz_class& seconds);
 std::string renderCacheExtension(const std::string& name, const std::optional<std::string>& value);
 

@@ -260,6 +260,13 @@ CharParser<std::string> literal(std::string text);
 // written here, not as received.
 CharParser<std::string> literalIgnoringCase(std::string text);
 
+// literalIgnoringCase (word), giving v (a single part: no white space read
+// after it).
+template <class V>
+CharParser<V> giving(std::string_view word, V v) {
+  return parser::thenReturn(literalIgnoringCase(std::string(word)), std::move(v));
+}
+
 // A name that a rule reads and the value it gives.
 template <class V>
 struct NamedValue {

@@ -9,20 +9,11 @@ namespace zubrell::http {
 
 namespace {
 
-using parser::thenReturn;
-
-// CI literal s giving the directive v (a single part: no white space read
-// after it).
-template <class V>
-CharParser<V> giving(std::string_view s, V v) {
-  return thenReturn(literalIgnoringCase(std::string(s)), std::move(v));
-}
-
 // CI literal name, then "=", then number; gives make (seconds).
 template <class Make>
-CharParser<CacheDirective> withSeconds(const char* name, Make make) {
+CharParser<CacheDirective> withSeconds(std::string_view name, Make make) {
   return lwsSeq([make](std::string&&, char&&, mpz_class&& n) { return CacheDirective(make(std::move(n))); },
-                literalIgnoringCase(name), charSymbol('='), number());
+                literalIgnoringCase(std::string(name)), charSymbol('='), number());
 }
 
 // CI literal name, then optional ("=", then quotedFieldNames); gives make
@@ -48,28 +39,28 @@ const CharParser<std::optional<std::string>>& optionalValue() {
 const CharParser<CacheDirective>& cacheRequestDirective() {
   static const CharParser<CacheDirective> p = charChoice<CacheDirective>({
       giving(wireWord<NoCache>, CacheDirective(NoCache{{}})),
-      giving("no-store", CacheDirective(NoStore{})),
-      withSeconds("max-age", [](mpz_class n) { return MaxAge{std::move(n)}; }),
+      giving(wireWord<NoStore>, CacheDirective(NoStore{})),
+      withSeconds(wireWord<MaxAge>, [](mpz_class n) { return MaxAge{std::move(n)}; }),
       lwsSeq([](std::string&&, std::optional<mpz_class>&& n) { return CacheDirective(MaxStale{std::move(n)}); },
-             literalIgnoringCase("max-stale"), charOptional(lwsThen(charSymbol('='), number()))),
-      withSeconds("min-fresh", [](mpz_class n) { return MinFresh{std::move(n)}; }),
-      giving("no-transform", CacheDirective(NoTransform{})),
-      giving("only-if-cached", CacheDirective(OnlyIfCached{})),
+             literalIgnoringCase(std::string(wireWord<MaxStale>)), charOptional(lwsThen(charSymbol('='), number()))),
+      withSeconds(wireWord<MinFresh>, [](mpz_class n) { return MinFresh{std::move(n)}; }),
+      giving(wireWord<NoTransform>, CacheDirective(NoTransform{})),
+      giving(wireWord<OnlyIfCached>, CacheDirective(OnlyIfCached{})),
   });
   return p;
 }
 
 const CharParser<CacheDirective>& cacheResponseDirective() {
   static const CharParser<CacheDirective> p = charChoice<CacheDirective>({
-      giving("public", CacheDirective(Public{})),
-      withFieldNames("private", [](std::vector<std::string> names) { return Private{std::move(names)}; }),
+      giving(wireWord<Public>, CacheDirective(Public{})),
+      withFieldNames(wireWord<Private>, [](std::vector<std::string> names) { return Private{std::move(names)}; }),
       withFieldNames(wireWord<NoCache>, [](std::vector<std::string> names) { return NoCache{std::move(names)}; }),
-      giving("no-store", CacheDirective(NoStore{})),
-      giving("no-transform", CacheDirective(NoTransform{})),
-      giving("must-revalidate", CacheDirective(MustRevalidate{})),
-      giving("proxy-revalidate", CacheDirective(ProxyRevalidate{})),
-      withSeconds("max-age", [](mpz_class n) { return MaxAge{std::move(n)}; }),
-      withSeconds("s-maxage", [](mpz_class n) { return SMaxAge{std::move(n)}; }),
+      giving(wireWord<NoStore>, CacheDirective(NoStore{})),
+      giving(wireWord<NoTransform>, CacheDirective(NoTransform{})),
+      giving(wireWord<MustRevalidate>, CacheDirective(MustRevalidate{})),
+      giving(wireWord<ProxyRevalidate>, CacheDirective(ProxyRevalidate{})),
+      withSeconds(wireWord<MaxAge>, [](mpz_class n) { return MaxAge{std::move(n)}; }),
+      withSeconds(wireWord<SMaxAge>, [](mpz_class n) { return SMaxAge{std::move(n)}; }),
   });
   return p;
 }

@@ -18,12 +18,6 @@ using detail::tokenEnd;
 using parser::mapValue;
 using parser::scannedOr;
 using parser::Scanner;
-using parser::thenReturn;
-
-template <class V>
-CharParser<V> giving(std::string_view s, V v) {
-  return thenReturn(literalIgnoringCase(std::string(s)), std::move(v));
-}
 
 // many (";", then p).
 CharParser<std::vector<Parameter>> parametersOf(const CharParser<Parameter>& p) {

@@ -335,15 +335,26 @@ ZUBRELL_HTTP_WIRE_WORD_(Chunked, "chunked")
 ZUBRELL_HTTP_WIRE_WORD_(TrailerTCoding, "trailers")
 ZUBRELL_HTTP_WIRE_WORD_(Expectation100Continue, "100-continue")
 ZUBRELL_HTTP_WIRE_WORD_(NoCache, "no-cache")
+ZUBRELL_HTTP_WIRE_WORD_(NoStore, "no-store")
+ZUBRELL_HTTP_WIRE_WORD_(MaxAge, "max-age")
+ZUBRELL_HTTP_WIRE_WORD_(MaxStale, "max-stale")
+ZUBRELL_HTTP_WIRE_WORD_(MinFresh, "min-fresh")
+ZUBRELL_HTTP_WIRE_WORD_(NoTransform, "no-transform")
+ZUBRELL_HTTP_WIRE_WORD_(OnlyIfCached, "only-if-cached")
+ZUBRELL_HTTP_WIRE_WORD_(Public, "public")
+ZUBRELL_HTTP_WIRE_WORD_(Private, "private")
+ZUBRELL_HTTP_WIRE_WORD_(MustRevalidate, "must-revalidate")
+ZUBRELL_HTTP_WIRE_WORD_(ProxyRevalidate, "proxy-revalidate")
+ZUBRELL_HTTP_WIRE_WORD_(SMaxAge, "s-maxage")
 ZUBRELL_HTTP_WIRE_WORD_(NoCachePragma, "no-cache")
 #undef ZUBRELL_HTTP_WIRE_WORD_
 }  // namespace detail
 
 // The word that the constructor C is read as (ignoring case) and written as
 // (in this form) on the wire: a content coding's name, "chunked",
-// "trailers", "100-continue", and "no-cache" both as a cache directive
-// (before its field names, if any) and as a pragma. Other constructors have
-// none.
+// "trailers", "100-continue", a cache directive's name (before its "=" and
+// number, or its field names, where it has them), and "no-cache" as a
+// pragma. Other constructors have none.
 template <class C>
 inline constexpr std::string_view wireWord = detail::WireWord<C>::text;
 
