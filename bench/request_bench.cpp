@@ -108,7 +108,8 @@ std::string chunkedBodyRequest(std::size_t total, std::size_t chunk) {
 
 std::string manyHeadersRequest(int lines) {
   std::string text = "GET / HTTP/1.1\r\nHost: a\r\n";
-  for (int i = 0; i < lines; ++i) text += "X-Header-" + std::to_string(i) + ": value number " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < lines; ++i)
+    text += "X-Header-" + std::to_string(i) + ": value number " + std::to_string(i) + "\r\n";
   text += "\r\n";
   return text;
 }
@@ -166,8 +167,8 @@ void runOurs(benchmark::State& state, const std::string& text) {
       parseOnce(state, text);
     }
   }
-  state.counters["allocs/req"] =
-      benchmark::Counter(static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/req"] = benchmark::Counter(static_cast<double>(heapAllocations.load() - before) /
+                                                    static_cast<double>(state.iterations()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -245,8 +246,8 @@ void runHttpParser(benchmark::State& state, const std::string& text) {
     }
     benchmark::DoNotOptimize(seen);
   }
-  state.counters["allocs/req"] =
-      benchmark::Counter(static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/req"] = benchmark::Counter(static_cast<double>(heapAllocations.load() - before) /
+                                                    static_cast<double>(state.iterations()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 #else
   (void)text;
@@ -273,8 +274,8 @@ void runBeast(benchmark::State& state, const std::string& text) {
     }
     benchmark::DoNotOptimize(parser.get());
   }
-  state.counters["allocs/req"] =
-      benchmark::Counter(static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/req"] = benchmark::Counter(static_cast<double>(heapAllocations.load() - before) /
+                                                    static_cast<double>(state.iterations()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 #else
   (void)text;
@@ -383,9 +384,8 @@ BENCHMARK(BM_LineIndex64MiB)->Unit(benchmark::kMillisecond);
 const int headerLineCounts[] = {1000, 10000, 100000};
 
 void setNsPerLine(benchmark::State& state, int lines) {
-  state.counters["ns/line"] = benchmark::Counter(static_cast<double>(lines),
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["ns/line"] = benchmark::Counter(
+      static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::string headerLinesName(const char* parser, int lines) {
@@ -396,15 +396,14 @@ std::string headerLinesName(const char* parser, int lines) {
 
 void registerHeaderLines() {
   using Run = void (*)(benchmark::State&, const std::string&);
-  const std::pair<const char*, Run> parsers[] = {{"Zubrell", runOurs}, {"HttpParser", runHttpParser}, {"Beast", runBeast}};
+  const std::pair<const char*, Run> parsers[] = {
+      {"Zubrell", runOurs}, {"HttpParser", runHttpParser}, {"Beast", runBeast}};
   for (const auto& [name, run] : parsers)
     for (const int lines : headerLineCounts)
-      benchmark::RegisterBenchmark(headerLinesName(name, lines).c_str(),
-                                   [run = run, lines](benchmark::State& s) {
-                                     run(s, manyHeadersRequest(lines));
-                                     setNsPerLine(s, lines);
-                                   })
-          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(headerLinesName(name, lines).c_str(), [run = run, lines](benchmark::State& s) {
+        run(s, manyHeadersRequest(lines));
+        setNsPerLine(s, lines);
+      })->Unit(benchmark::kMicrosecond);
 }
 
 // Time and peak heap per input byte of a request with one long list header.
@@ -434,9 +433,9 @@ std::string listBenchmarkName(const ListHeader& h, std::size_t size) {
 void registerLists() {
   for (const auto& h : listHeaders)
     for (const std::size_t size : listSizes)
-      benchmark::RegisterBenchmark(listBenchmarkName(h, size).c_str(),
-                                   [&h, size](benchmark::State& s) { runListHeader(s, h, size); })
-          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(listBenchmarkName(h, size).c_str(), [&h, size](benchmark::State& s) {
+        runListHeader(s, h, size);
+      })->Unit(benchmark::kMicrosecond);
 }
 
 // ------------------------------------------------------------ ratio table
@@ -458,8 +457,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& e : corpus) {
       if (find(std::string("Zubrell/") + e.name) <= 0) continue;
       std::printf("  %-14s", e.name);
-      printBeside(std::string("Zubrell/") + e.name, std::string("HttpParser/") + e.name,
-                  std::string("Beast/") + e.name, 1);
+      printBeside(std::string("Zubrell/") + e.name, std::string("HttpParser/") + e.name, std::string("Beast/") + e.name,
+                  1);
       std::printf("\n");
     }
     printHeaderLines();
@@ -503,10 +502,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
                    double units) const {
     const double ours = find(oursName), hp = find(hpName), beast = find(beastName);
     std::printf(" zubrell %9.1f ns", ours / units);
-    if (hp > 0) std::printf(" | http_parser %7.1f ns (x%.1f)", hp / units, ours / hp);
-    else std::printf(" | http_parser skipped");
-    if (beast > 0) std::printf(" | beast %7.1f ns (x%.1f)", beast / units, ours / beast);
-    else std::printf(" | beast skipped");
+    if (hp > 0)
+      std::printf(" | http_parser %7.1f ns (x%.1f)", hp / units, ours / hp);
+    else
+      std::printf(" | http_parser skipped");
+    if (beast > 0)
+      std::printf(" | beast %7.1f ns (x%.1f)", beast / units, ours / beast);
+    else
+      std::printf(" | beast skipped");
   }
 
   // Per list header: ns and peak heap bytes per input byte at each size,
@@ -538,8 +541,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       if (!complete) continue;
       if (!any)
-        std::printf("\nlist headers: time and peak heap per input byte at 10 KiB | 100 KiB | 1 MiB"
-                    " (xN: time per byte against the size before):\n");
+        std::printf(
+            "\nlist headers: time and peak heap per input byte at 10 KiB | 100 KiB | 1 MiB"
+            " (xN: time per byte against the size before):\n");
       any = true;
       std::printf("%s\n", line.c_str());
     }
@@ -548,10 +552,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   static double timeUnitNs(benchmark::TimeUnit u) {
     switch (u) {
-      case benchmark::kNanosecond: return 1;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      default: return 1e9;
+      case benchmark::kNanosecond:
+        return 1;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      default:
+        return 1e9;
     }
   }
   double find(const std::string& name) const {

@@ -174,9 +174,8 @@ int memory(std::size_t mib) {
   const Answer answer = answerFor(peer, std::move(received.requests.front()), text, false, respond);
   line("page, response, wire text");
   const long held = residentNowKiB() - startNow;
-  std::printf("wire text: %zu bytes; held beside it at the send: %ld MiB = %.2f x the wire text\n",
-              answer.wire.size(), held / 1024,
-              static_cast<double>(held) * 1024.0 / static_cast<double>(answer.wire.size()));
+  std::printf("wire text: %zu bytes; held beside it at the send: %ld MiB = %.2f x the wire text\n", answer.wire.size(),
+              held / 1024, static_cast<double>(held) * 1024.0 / static_cast<double>(answer.wire.size()));
   return 0;
 }
 

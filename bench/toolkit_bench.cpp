@@ -14,8 +14,8 @@ const Parser<char, char>& alpha() {
 }
 
 void reportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] = benchmark::Counter(
-      static_cast<double>(zubrell::bench::allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(zubrell::bench::allocations.load() - before) /
+                                                     static_cast<double>(state.iterations()));
 }
 
 void BM_ManyOneTokenClass(benchmark::State& state) {

@@ -74,7 +74,9 @@ void BM_UriReference_Long(benchmark::State& state) { parseLoop(state, uri::uriRe
 void BM_AbsoluteUri_Typical(benchmark::State& state) {
   parseLoop(state, uri::absoluteUriRule(), kTypical.substr(0, kTypical.find('#')));
 }
-void BM_HostPort(benchmark::State& state) { parseLoop(state, uri::hostPortRule(), std::string("www.example.org:8080")); }
+void BM_HostPort(benchmark::State& state) {
+  parseLoop(state, uri::hostPortRule(), std::string("www.example.org:8080"));
+}
 
 // The same grammar run through its combinator form, for comparison.
 void BM_Combinators_Typical(benchmark::State& state) {

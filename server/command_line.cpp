@@ -14,8 +14,16 @@ using P = Parser<char, std::uint32_t>;
 
 bool isPortSpace(char c) {
   switch (static_cast<unsigned char>(c)) {
-    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': case 160: return true;
-    default: return false;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case 160:
+      return true;
+    default:
+      return false;
   }
 }
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
@@ -78,8 +86,11 @@ struct Exponent {
 const P& decimalNumeral() {
   static const P p = [] {
     auto sign = optional(oneOfSymbols("+-"));
-    auto exponent = seq([](char, std::optional<char>&& s, std::string&& ds) { return Exponent{s == '-', ds}; },
-                        oneOfSymbols("eE"), sign, digitsOf(isDecimalDigit, "exponent digits"));
+    auto exponent = seq(
+        [](char, std::optional<char>&& s, std::string&& ds) {
+          return Exponent{s == '-', ds};
+        },
+        oneOfSymbols("eE"), sign, digitsOf(isDecimalDigit, "exponent digits"));
     auto numeral = seq([](std::string&& ds, std::optional<Exponent>&& e) { return std::make_pair(ds, e); },
                        digitsOf(isDecimalDigit, "decimal digits"), optional(exponent));
     return bind(numeral, [](std::pair<std::string, std::optional<Exponent>>&& n) -> P {
@@ -105,8 +116,8 @@ const P& numeral() {
 
 // An optional minus sign (white space may follow it) and the numeral.
 const P& signedNumeral() {
-  static const P p = orElse(
-      seq([](char, std::uint32_t&& v) { return 0u - v; }, lexeme(symbol('-')), numeral()), numeral());
+  static const P p =
+      orElse(seq([](char, std::uint32_t&& v) { return 0u - v; }, lexeme(symbol('-')), numeral()), numeral());
   return p;
 }
 
@@ -123,8 +134,7 @@ const Parser<char, std::uint32_t>& portTextRule() {
       return seq([](std::uint32_t&& v, std::string&&) { return v; }, signedNumeral(),
                  between(n, n, lexeme(symbol(')'))));
     });
-    return seq([](std::string&&, std::uint32_t&& v, Unit&&) { return v; }, whiteSpace(), body,
-               endOfInput<char>());
+    return seq([](std::string&&, std::uint32_t&& v, Unit&&) { return v; }, whiteSpace(), body, endOfInput<char>());
   }();
   return p;
 }
@@ -137,8 +147,8 @@ Port readPort(const std::string& text) {
 }
 
 const std::string& usageText() {
-  static const std::string t = std::string("\n") + "usage:\n" + "\n" + "zubrell [-p|--port <listen-port>]\n" +
-                               "\n" + "Default listen-port is 80.\n";
+  static const std::string t = std::string("\n") + "usage:\n" + "\n" + "zubrell [-p|--port <listen-port>]\n" + "\n" +
+                               "Default listen-port is 80.\n";
   return t;
 }
 

@@ -85,9 +85,8 @@ int programMain(int argc, char** argv) {
     // The log is written unbuffered, line by line, so there is nothing to
     // flush before an error report.
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    banner(toolWord, productTitle, releaseVersion, [&] {
-      withPort(args, [](Port port) { listenAndServe(port, respond); });
-    });
+    banner(toolWord, productTitle, releaseVersion,
+           [&] { withPort(args, [](Port port) { listenAndServe(port, respond); }); });
     return 0;
   } catch (const std::exception& e) {
     endWithError(e.what());

@@ -54,7 +54,8 @@ WholeWrites stdoutKeepsWritesWhole() {
 // out in several pieces.
 bool stderrIsStdout() {
   static const bool same = [] {
-    struct stat out {}, err {};
+    struct stat out {
+    }, err{};
     return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
            out.st_ino == err.st_ino;
   }();

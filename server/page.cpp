@@ -10,8 +10,8 @@ namespace {
 
 // Written as the open tag alone when their content is empty.
 bool isEmptyElementName(std::string_view name) {
-  static constexpr std::array<std::string_view, 9> names = {"AREA", "BASE", "BASEFONT", "BR",   "HR",
-                                                            "IMG",  "INPUT", "META",    "PARAM"};
+  static constexpr std::array<std::string_view, 9> names = {"AREA", "BASE",  "BASEFONT", "BR",   "HR",
+                                                            "IMG",  "INPUT", "META",     "PARAM"};
   for (auto n : names)
     if (n == name) return true;
   return false;
@@ -22,11 +22,16 @@ constexpr std::string_view pageCommentLine = "<!-- zubrell: Orvalle 0.1.0 -->\n"
 // The character reference that stands for a character in text, or nothing.
 constexpr std::string_view reference(unsigned char c) {
   switch (c) {
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '&': return "&amp;";
-    case '"': return "&quot;";
-    default: return {};
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '&':
+      return "&amp;";
+    case '"':
+      return "&quot;";
+    default:
+      return {};
   }
 }
 
@@ -77,7 +82,8 @@ struct Counter {
   void raw(std::string_view s) { size += s.size(); }
   void escaped(std::string_view s) {
     size += s.size();
-    forEachEscapedPart(s, [](std::string_view) {}, [&](std::string_view r) { size += r.size() - 1; });
+    forEachEscapedPart(
+        s, [](std::string_view) {}, [&](std::string_view r) { size += r.size() - 1; });
   }
   void lineBreak(int indent) { size += 1 + static_cast<std::size_t>(indent / 8 + indent % 8); }
 };
@@ -86,7 +92,8 @@ struct Writer {
   std::string& out;
   void raw(std::string_view s) { out += s; }
   void escaped(std::string_view s) {
-    forEachEscapedPart(s, [&](std::string_view run) { out += run; }, [&](std::string_view r) { out += r; });
+    forEachEscapedPart(
+        s, [&](std::string_view run) { out += run; }, [&](std::string_view r) { out += r; });
   }
   void lineBreak(int indent) {
     out += '\n';

@@ -32,22 +32,21 @@ FixedElements buildFixedElements(const ProductTexts& t) {
       "HEAD",
       join({child(element("TITLE", text(t.title))),
             child(withAttributes(element("META"), {{"HTTP-EQUIV", "Content-Style-Type"}, {"CONTENT", "text/css"}})),
-            child(withAttributes(element("STYLE", join({text("h1, p { font-family: sans-serif }\n"),
-                                                        text(".hnf { color: #808080 }\n"),
-                                                        text(".zub { color: #C0C0C0 }\n"),
-                                                        text(".tight { margin: 0 }\n"),
-                                                        text("a:link, a:visited { color: #8080FF }\n"),
-                                                        text("a:hover { color: #0000FF }\n")})),
-                                 {{"TYPE", "text/css"}}))}));
+            child(withAttributes(
+                element("STYLE",
+                        join({text("h1, p { font-family: sans-serif }\n"), text(".hnf { color: #808080 }\n"),
+                              text(".zub { color: #C0C0C0 }\n"), text(".tight { margin: 0 }\n"),
+                              text("a:link, a:visited { color: #8080FF }\n"), text("a:hover { color: #0000FF }\n")})),
+                {{"TYPE", "text/css"}}))}));
 
-  Element heading = withAttributes(
-      element("H1", join({child(withAttributes(element("SPAN", text("zub")), cls("zub"))), text(t.tool),
-                          text(": "), text(t.product)})),
-      cls("tight"));
+  Element heading = withAttributes(element("H1", join({child(withAttributes(element("SPAN", text("zub")), cls("zub"))),
+                                                       text(t.tool), text(": "), text(t.product)})),
+                                   cls("tight"));
   Element release = withAttributes(
-      element("P", child(element("SMALL", join({text(t.release), text(" "),
-                                                 child(withAttributes(element("A", text("(terms of use)")),
-                                                                      {{"HREF", t.terms}}))})))),
+      element("P",
+              child(element("SMALL",
+                            join({text(t.release), text(" "),
+                                  child(withAttributes(element("A", text("(terms of use)")), {{"HREF", t.terms}}))})))),
       cls("tight"));
   Element body =
       element("BODY", child(withAttributes(element("DIV", join({child(heading), child(release)})), cls("hnf"))));
@@ -55,8 +54,8 @@ FixedElements buildFixedElements(const ProductTexts& t) {
   Element footer = withAttributes(
       element("DIV", child(withAttributes(
                          element("P", child(element("SMALL", join({text("Download this tool for free from "),
-                                                                    child(withAttributes(element("A", text(t.site)),
-                                                                                         {{"HREF", t.site}}))})))),
+                                                                   child(withAttributes(element("A", text(t.site)),
+                                                                                        {{"HREF", t.site}}))})))),
                          cls("tight")))),
       cls("hnf"));
 
@@ -70,8 +69,7 @@ const FixedElements& fixedElements() {
 
 }  // namespace
 
-std::vector<Element> reportElements(const std::string& version, const std::string& peer,
-                                    const std::string& received) {
+std::vector<Element> reportElements(const std::string& version, const std::string& peer, const std::string& received) {
   const FixedElements& fixed = fixedElements();
   std::vector<Element> elements;
   elements.reserve(8);

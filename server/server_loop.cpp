@@ -186,8 +186,8 @@ Answer answerFor(const PeerAddress& peer, Request request, std::string& text, bo
   return answer;
 }
 
-bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request,
-                  RequestPlace place, const RespondFn& respond) {
+bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request, RequestPlace place,
+                  const RespondFn& respond) {
   msg(MsgKind::Info, "Received request(s) from " + peerText(peer));
   msgClientText(MsgKind::Info, text);
   msg(MsgKind::Info, "Parsed OK, valid");

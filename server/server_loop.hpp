@@ -67,7 +67,7 @@ struct RequestPlace {
 // follows it, or input came during the send; the close then waits for the
 // client's end, and otherwise for the client's end or its acknowledgement
 // of the answer (closeAfterAnswer).
-bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request,
-                  RequestPlace place, const RespondFn& respond);
+bool serveRequest(Socket& connection, const PeerAddress& peer, std::string& text, Request request, RequestPlace place,
+                  const RespondFn& respond);
 
 }  // namespace zubrell::server

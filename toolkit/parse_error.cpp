@@ -82,11 +82,11 @@ class Renderer {
   struct Frame {
     const ParseError* node;
     int level;
-    std::size_t next;      // next alternative to write
-    std::size_t mark;      // out size after the last non-empty alternative
-    std::size_t rawMark;   // raw count at mark
-    bool stripMark;        // strip state at mark
-    std::size_t rawBefore; // raw count before the current alternative
+    std::size_t next;       // next alternative to write
+    std::size_t mark;       // out size after the last non-empty alternative
+    std::size_t rawMark;    // raw count at mark
+    bool stripMark;         // strip state at mark
+    std::size_t rawBefore;  // raw count before the current alternative
   };
 
   void emit(const std::string& s) {

@@ -41,9 +41,9 @@ class ParseError {
   bool isNull() const { return !node_; }
   // The constructor's tag: 0 Err, 1 Error, 2 Errors.
   int index() const { return node_->tag; }
-  const std::string& message() const { return node_->text; }  // Err
-  const std::string& label() const { return node_->text; }    // Error
-  const ParseError& cause() const { return node_->children.front(); }  // Error
+  const std::string& message() const { return node_->text; }                       // Err
+  const std::string& label() const { return node_->text; }                         // Error
+  const ParseError& cause() const { return node_->children.front(); }              // Error
   const std::vector<ParseError>& alternatives() const { return node_->children; }  // Errors
 
   void swap(ParseError& o) noexcept { node_.swap(o.node_); }
@@ -61,9 +61,7 @@ inline ParseError Err(std::string message) { return ParseError::err(std::move(me
 inline ParseError Error(std::string label, ParseError cause) {
   return ParseError::error(std::move(label), std::move(cause));
 }
-inline ParseError Errors(std::vector<ParseError> alternatives) {
-  return ParseError::errors(std::move(alternatives));
-}
+inline ParseError Errors(std::vector<ParseError> alternatives) { return ParseError::errors(std::move(alternatives)); }
 
 // Structural equality (iterative).
 bool operator==(const ParseError& a, const ParseError& b);

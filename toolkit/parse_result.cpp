@@ -2,8 +2,6 @@
 
 namespace zubrell::parser::detail {
 
-void noMatch(const char* field) {
-  throw ProgramError(std::string("No match in record selector Parser.") + field);
-}
+void noMatch(const char* field) { throw ProgramError(std::string("No match in record selector Parser.") + field); }
 
 }  // namespace zubrell::parser::detail

@@ -97,8 +97,7 @@ std::string streamTextForm(const TokenStream<T>& s, TokenForm tokenForm) {
 
 // valueForm(precedence, value) gives the value's text form.
 template <class T, class V, class TokenForm, class ValueForm>
-std::string parseResultTextForm(int precedence, const ParseResult<T, V>& r, TokenForm tokenForm,
-                                ValueForm valueForm) {
+std::string parseResultTextForm(int precedence, const ParseResult<T, V>& r, TokenForm tokenForm, ValueForm valueForm) {
   std::string out;
   if (r.parsed()) {
     const auto& p = r.asParsed();
@@ -107,8 +106,7 @@ std::string parseResultTextForm(int precedence, const ParseResult<T, V>& r, Toke
   } else {
     const auto& f = r.asFailed();
     out = "Failed {leftover = " + streamTextForm(f.leftover, tokenForm) +
-          ", errorat = " + optionalPositionTextForm(f.errorat) + ", error = " + showParseError(f.error) +
-          "}";
+          ", errorat = " + optionalPositionTextForm(f.errorat) + ", error = " + showParseError(f.error) + "}";
   }
   return precedence >= 11 ? "(" + out + ")" : out;
 }

@@ -126,9 +126,7 @@ class Parser {
   // The same for a parser that reads exactly one token of the class cls when
   // it succeeds, giving Parsed {rest, the token's position, the token}.
   template <class F>
-  static Parser makeToken(F f, TokenClass<T> cls)
-    requires std::is_same_v<V, T>
-  {
+  static Parser makeToken(F f, TokenClass<T> cls) requires std::is_same_v<V, T> {
     return Parser(std::make_shared<Fn<F>>(std::move(f), std::move(cls)));
   }
 
@@ -244,9 +242,8 @@ Parser<T, V> returnValue(V v) {
 // The fail of the sequencing interface: a program error, not a parse failure.
 template <class T, class V>
 Parser<T, V> fail(std::string text) {
-  return Parser<T, V>::make([text = std::move(text)](const TokenStream<T>&) -> ParseResult<T, V> {
-    throw ProgramError(text);
-  });
+  return Parser<T, V>::make(
+      [text = std::move(text)](const TokenStream<T>&) -> ParseResult<T, V> { throw ProgramError(text); });
 }
 
 // bind (p, v -> return f(v)) without building a parser per run: matchat absent.
@@ -275,28 +272,29 @@ namespace detail {
 template <class Skip, class F, class T, class... Vs>
 auto seqSkipping(Skip skip, F f, Parser<T, Vs>... ps) {
   using W = std::decay_t<std::invoke_result_t<F&, Vs&&...>>;
-  return Parser<T, W>::make([skip = std::move(skip), f = std::move(f), ... ps = std::move(ps)](const TokenStream<T>& s) {
-    std::tuple<std::optional<Vs>...> values;
-    TokenStream<T> cur = s;
-    std::optional<Failed<T>> failure;
-    auto stepOne = [&](const auto& p, auto& slot) {
-      if (failure) return;
-      auto r = p(cur);
-      if (r.failed()) {
-        failure.emplace(std::move(r.asFailed()));
-        return;
-      }
-      cur = skip(r.asParsed().remaining);
-      slot.emplace(std::move(r.asParsed().tree));
-    };
-    std::apply([&](auto&... slots) { (stepOne(ps, slots), ...); }, values);
-    if (failure) return ParseResult<T, W>(std::move(*failure));
-    return std::apply(
-        [&](auto&... slots) {
-          return ParseResult<T, W>(Parsed<T, W>{cur, std::nullopt, f(std::move(*slots)...)});
-        },
-        values);
-  });
+  return Parser<T, W>::make(
+      [skip = std::move(skip), f = std::move(f), ... ps = std::move(ps)](const TokenStream<T>& s) {
+        std::tuple<std::optional<Vs>...> values;
+        TokenStream<T> cur = s;
+        std::optional<Failed<T>> failure;
+        auto stepOne = [&](const auto& p, auto& slot) {
+          if (failure) return;
+          auto r = p(cur);
+          if (r.failed()) {
+            failure.emplace(std::move(r.asFailed()));
+            return;
+          }
+          cur = skip(r.asParsed().remaining);
+          slot.emplace(std::move(r.asParsed().tree));
+        };
+        std::apply([&](auto&... slots) { (stepOne(ps, slots), ...); }, values);
+        if (failure) return ParseResult<T, W>(std::move(*failure));
+        return std::apply(
+            [&](auto&... slots) {
+              return ParseResult<T, W>(Parsed<T, W>{cur, std::nullopt, f(std::move(*slots)...)});
+            },
+            values);
+      });
 }
 
 }  // namespace detail
@@ -345,9 +343,8 @@ Parser<T, T> classParser(TokenClass<T> cls) {
         if (s.empty()) return ParseResult<T, T>(Failed<T>{s, std::nullopt, lazyErr("unexpected empty input")});
         const T& t = s.first();
         if (cls.contains(t)) return ParseResult<T, T>(Parsed<T, T>{s.rest(), s.firstPos(), t});
-        return ParseResult<T, T>(Failed<T>{s, s.firstPos(), lazyError([&] {
-                                             return Err("not expecting " + TokenTraits<T>::textForm(t));
-                                           })});
+        return ParseResult<T, T>(
+            Failed<T>{s, s.firstPos(), lazyError([&] { return Err("not expecting " + TokenTraits<T>::textForm(t)); })});
       },
       cls);
 }
@@ -364,10 +361,8 @@ template <class T>
 Parser<T, Unit> endOfInput() {
   return Parser<T, Unit>::make([](const TokenStream<T>& s) {
     if (s.empty()) return ParseResult<T, Unit>(Parsed<T, Unit>{s, std::nullopt, Unit{}});
-    return ParseResult<T, Unit>(Failed<T>{s, s.firstPos(), lazyError([&] {
-                                            return Err("extra input at end: " +
-                                                       TokenTraits<T>::textForm(s.first()));
-                                          })});
+    return ParseResult<T, Unit>(Failed<T>{
+        s, s.firstPos(), lazyError([&] { return Err("extra input at end: " + TokenTraits<T>::textForm(s.first())); })});
   });
 }
 
@@ -521,8 +516,7 @@ Parser<T, V> except(Parser<T, V> p, Parser<T, W> q) {
       FastPassScope quiet;  // only success or failure counts
       matched = q(s).parsed();
     }
-    if (matched)
-      return ParseResult<T, V>(Failed<T>{s, s.firstPosition(), lazyErr("exception matched")});
+    if (matched) return ParseResult<T, V>(Failed<T>{s, s.firstPosition(), lazyErr("exception matched")});
     return p(s);
   });
 }

@@ -21,8 +21,7 @@ Parser<T, Tokens<T>> literalBy(Eq eq, Tokens<T> lit) {
       [eq = std::move(eq), lit = std::move(lit), message = std::move(message)](const TokenStream<T>& s) {
         using R = ParseResult<T, Tokens<T>>;
         const TokenView<T> litView(lit.data(), lit.size());
-        if (eq(litView, s.view(lit.size())))
-          return R(Parsed<T, Tokens<T>>{s.drop(lit.size()), s.firstPosition(), lit});
+        if (eq(litView, s.view(lit.size()))) return R(Parsed<T, Tokens<T>>{s.drop(lit.size()), s.firstPosition(), lit});
         return R(Failed<T>{s, s.firstPosition(), lazyError([&] { return Err(message); })});
       });
 }
@@ -147,8 +146,7 @@ Parser<T, List<V>> many1(Parser<T, V> p) {
 // number of items read is outside [min, max].
 template <class T, class V>
 Parser<T, List<V>> between(std::int32_t min, std::int32_t max, Parser<T, V> p) {
-  std::string message =
-      "need between " + std::to_string(min) + " and " + std::to_string(max) + " instances";
+  std::string message = "need between " + std::to_string(min) + " and " + std::to_string(max) + " instances";
   return Parser<T, List<V>>::make([min, max, p = std::move(p), message](const TokenStream<T>& s) {
     using R = ParseResult<T, List<V>>;
     List<V> items;

@@ -85,8 +85,7 @@ struct Scanner {
   const char* p;
   const char* end;
 
-  explicit Scanner(const TokenStream<char>& s)
-      : fromStart(s), p(fromStart.view().data()), end(p + fromStart.size()) {}
+  explicit Scanner(const TokenStream<char>& s) : fromStart(s), p(fromStart.view().data()), end(p + fromStart.size()) {}
 
   // The cursor's index from the start.
   std::size_t consumed() const { return static_cast<std::size_t>(p - fromStart.view().data()); }

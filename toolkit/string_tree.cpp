@@ -20,7 +20,9 @@ std::string treeIndent(std::int32_t level) {
 
 namespace {
 
-std::string blanks(std::int32_t level) { return std::string(level <= 0 ? 0 : static_cast<std::size_t>(level) * 2, ' '); }
+std::string blanks(std::int32_t level) {
+  return std::string(level <= 0 ? 0 : static_cast<std::size_t>(level) * 2, ' ');
+}
 
 std::string layout(std::int32_t width, std::int32_t level, const StringTree& t);
 

@@ -32,8 +32,7 @@ std::string parseErrorReport(const parser::TokenStream<char>& rest, std::string_
   return out;
 }
 
-parser::Parser<char, std::string> rejectReserved(parser::Parser<char, std::string> p,
-                                                 std::vector<std::string> words) {
+parser::Parser<char, std::string> rejectReserved(parser::Parser<char, std::string> p, std::vector<std::string> words) {
   using namespace parser;
   return Parser<char, std::string>::make([p = std::move(p), words = std::move(words)](const TokenStream<char>& s) {
     auto r = p(s);

@@ -53,7 +53,6 @@ std::string positionText(const std::optional<Position>& p);
 std::string parseErrorReport(const parser::TokenStream<char>& rest, std::string_view message);
 
 // p, turning a value equal to one of words into the failure "v is a reserved word".
-parser::Parser<char, std::string> rejectReserved(parser::Parser<char, std::string> p,
-                                                 std::vector<std::string> words);
+parser::Parser<char, std::string> rejectReserved(parser::Parser<char, std::string> p, std::vector<std::string> words);
 
 }  // namespace zubrell::text

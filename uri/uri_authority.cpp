@@ -36,11 +36,12 @@ CharParser<V> checked(CharParser<V> p, Bad bad, std::string message) {
 // ---- host names
 
 const CharParser<std::string>& domainLabelRule() {
-  static const auto p = label(
-      checked(seq([](char c, std::string rest) { return c + rest; }, alphaNumRule(),
-                  many(orElse(alphaNumRule(), symbol('-')))),
-              [](const std::string& l) { return l.back() == '-'; }, "a domain label cannot end in '-'"),
-      "domain label");
+  static const auto p =
+      label(checked(
+                seq([](char c, std::string rest) { return c + rest; }, alphaNumRule(),
+                    many(orElse(alphaNumRule(), symbol('-')))),
+                [](const std::string& l) { return l.back() == '-'; }, "a domain label cannot end in '-'"),
+            "domain label");
   return p;
 }
 
@@ -114,7 +115,8 @@ const CharParser<IPv4Address>& ipv4AddressRule() {
   static const auto p = [] {
     auto digits = many1(digitRule());
     auto dot = symbol('.');
-    return label(seq([](std::string a, char, std::string b, char, std::string c, char, std::string d) {
+    return label(seq(
+                     [](std::string a, char, std::string b, char, std::string c, char, std::string d) {
                        return IPv4Address{std::move(a), std::move(b), std::move(c), std::move(d)};
                      },
                      digits, dot, digits, dot, digits, dot, digits),
@@ -220,25 +222,27 @@ inline bool scanHostPort(Scanner& sc, HostPort& hp) {
 }  // namespace
 
 const CharParser<HostPort>& hostPortRule() {
-  static const auto p = parser::scannedOr(detail::combinatorHostPortRule(),
-                                          [](Scanner& sc, HostPort& v) { return scanHostPort(sc, v); });
+  static const auto p =
+      parser::scannedOr(detail::combinatorHostPortRule(), [](Scanner& sc, HostPort& v) { return scanHostPort(sc, v); });
   return p;
 }
 
 // ---- servers, registry names and authorities
 
 const CharParser<std::string>& userInfoRule() {
-  static const auto p = many(
-      label(choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::userInfoSymbols)}), "user information"));
+  static const auto p = many(label(
+      choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::userInfoSymbols)}), "user information"));
   return p;
 }
 
 const CharParser<Server>& serverRule() {
-  static const auto p =
-      label(seq([](std::optional<std::string> user, HostPort hp) { return Server{std::move(user), std::move(hp)}; },
-                optional(seq([](std::string u, char) { return u; }, userInfoRule(), symbol('@'))),
-                detail::combinatorHostPortRule()),
-            "server");
+  static const auto p = label(seq(
+                                  [](std::optional<std::string> user, HostPort hp) {
+                                    return Server{std::move(user), std::move(hp)};
+                                  },
+                                  optional(seq([](std::string u, char) { return u; }, userInfoRule(), symbol('@'))),
+                                  detail::combinatorHostPortRule()),
+                              "server");
   return p;
 }
 
@@ -267,10 +271,10 @@ inline bool scanServer(Scanner& sc, Server& s) {
 }  // namespace
 
 const CharParser<RegName>& regNameRule() {
-  static const auto p = mapValue(
-      many1(label(choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::regNameSymbols)}),
-                  "registry name")),
-      [](std::string&& s) { return RegName{std::move(s)}; });
+  static const auto p =
+      mapValue(many1(label(choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::regNameSymbols)}),
+                           "registry name")),
+               [](std::string&& s) { return RegName{std::move(s)}; });
   return p;
 }
 

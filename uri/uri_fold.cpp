@@ -103,20 +103,30 @@ std::optional<Box<UriPath>> boxed(std::optional<UriPath> p) {
 
 UriValueAlg makeIdentityAlg() {
   return UriValueAlg{
-      [](UriPath path, const OptString& query) -> HierPartValue { return HierPart{std::move(path), query}; },
+      [](UriPath path, const OptString& query) -> HierPartValue {
+        return HierPart{std::move(path), query};
+      },
       [](const std::string& opaque) -> HierPartValue { return OpaquePart{opaque}; },
       [](const OptString& userInfo, HostPort hostPort) -> UriAuthority {
         return Server{userInfo, std::move(hostPort)};
       },
       [](const std::string& regName) -> UriAuthority { return RegName{regName}; },
-      [](UriHost host, const std::optional<std::int32_t>& port) { return HostPort{std::move(host), port}; },
+      [](UriHost host, const std::optional<std::int32_t>& port) {
+        return HostPort{std::move(host), port};
+      },
       [](const std::string& hostName) -> UriHost { return HostName{hostName}; },
       [](const std::string& a, const std::string& b, const std::string& c, const std::string& d) -> UriHost {
         return IPv4Address{a, b, c, d};
       },
-      [](std::optional<Uri> uri, const OptString& fragment) { return Reference{std::move(uri), fragment}; },
-      [](const std::string& scheme, HierPartValue part) -> Uri { return Absolute{scheme, std::move(part)}; },
-      [](UriPath path, const OptString& query) -> Uri { return Relative{std::move(path), query}; },
+      [](std::optional<Uri> uri, const OptString& fragment) {
+        return Reference{std::move(uri), fragment};
+      },
+      [](const std::string& scheme, HierPartValue part) -> Uri {
+        return Absolute{scheme, std::move(part)};
+      },
+      [](UriPath path, const OptString& query) -> Uri {
+        return Relative{std::move(path), query};
+      },
       [](UriAuthority authority, std::optional<UriPath> path) -> UriPath {
         return NetPath{std::move(authority), boxed(std::move(path))};
       },

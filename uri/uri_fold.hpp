@@ -20,8 +20,7 @@ namespace zubrell::uri {
 
 // Result types, in order: of folding a HierPartValue, a UriAuthority, a
 // HostPort, a UriHost, a UriReference, a Uri and a UriPath.
-template <class HierR, class AuthorityR, class HostPortR, class HostR, class ReferenceR, class UriR,
-          class PathR>
+template <class HierR, class AuthorityR, class HostPortR, class HostR, class ReferenceR, class UriR, class PathR>
 struct CataAlg {
   using OptString = std::optional<std::string>;
 
@@ -31,8 +30,7 @@ struct CataAlg {
   std::function<AuthorityR(const std::string& regName)> onRegName;
   std::function<HostPortR(HostR host, const std::optional<std::int32_t>& port)> onHostPort;
   std::function<HostR(const std::string& hostName)> onHostName;
-  std::function<HostR(const std::string& a, const std::string& b, const std::string& c,
-                      const std::string& d)>
+  std::function<HostR(const std::string& a, const std::string& b, const std::string& c, const std::string& d)>
       onIPv4Address;
   std::function<ReferenceR(std::optional<UriR> uri, const OptString& fragment)> onReference;
   std::function<UriR(const std::string& scheme, HierR part)> onAbsolute;
@@ -101,8 +99,7 @@ Re foldUriReference(const CataAlg<H, A, HP, Ho, Re, U, P>& alg, const UriReferen
 }
 
 // Every result is URI text.
-using UriTextAlg = CataAlg<std::string, std::string, std::string, std::string, std::string,
-                           std::string, std::string>;
+using UriTextAlg = CataAlg<std::string, std::string, std::string, std::string, std::string, std::string, std::string>;
 // Every result is the model type itself.
 using UriValueAlg = CataAlg<HierPartValue, UriAuthority, HostPort, UriHost, UriReference, Uri, UriPath>;
 

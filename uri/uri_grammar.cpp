@@ -64,8 +64,8 @@ const CharParser<char>& reservedRule() {
 // rules read, is a step of the URI scans (escape and run in uri_scan.hpp),
 // so that every scan has it inline.
 const CharParser<char>& escapedRule() {
-  static const auto p = label(seq([](char, char hi, char lo) { return chars::escapeValue(hi, lo); },
-                                  symbol('%'), hexDigitRule(), hexDigitRule()),
+  static const auto p = label(seq([](char, char hi, char lo) { return chars::escapeValue(hi, lo); }, symbol('%'),
+                                  hexDigitRule(), hexDigitRule()),
                               "escaped");
   return p;
 }

@@ -30,15 +30,15 @@ template <class V>
 using CharParser = parser::Parser<char, V>;
 
 // ---- character classes (codes 0-255)
-const CharParser<char>& alphaRule();      // letters, Latin-1 letters included
-const CharParser<char>& lowAlphaRule();   // lower-case letters
-const CharParser<char>& upAlphaRule();    // upper-case letters
-const CharParser<char>& digitRule();      // 0-9
+const CharParser<char>& alphaRule();     // letters, Latin-1 letters included
+const CharParser<char>& lowAlphaRule();  // lower-case letters
+const CharParser<char>& upAlphaRule();   // upper-case letters
+const CharParser<char>& digitRule();     // 0-9
 const CharParser<char>& alphaNumRule();
 const CharParser<char>& hexDigitRule();
-const CharParser<char>& markRule();       // - _ . ! ~ * ' ( )
+const CharParser<char>& markRule();  // - _ . ! ~ * ' ( )
 const CharParser<char>& unreservedRule();
-const CharParser<char>& reservedRule();   // ; / ? : @ & = + $ ,
+const CharParser<char>& reservedRule();  // ; / ? : @ & = + $ ,
 
 // ---- composite rules
 const CharParser<char>& escapedRule();  // "%" and two hex digits, decoded
@@ -66,7 +66,7 @@ const CharParser<std::string>& schemeRule();
 const CharParser<Uri>& absoluteUriRule();  // always Absolute
 const CharParser<std::string>& relSegmentRule();
 const CharParser<RelPath>& relPathRule();
-const CharParser<Uri>& relativeUriRule();  // always Relative
+const CharParser<Uri>& relativeUriRule();            // always Relative
 const CharParser<UriReference>& uriReferenceRule();  // never fails
 
 // The path of an absolute URI: an absolute path (index 0) or an opaque part

@@ -106,8 +106,8 @@ std::string showUriAuthority(const UriAuthority& v) { return showUriAuthority(0,
 std::string showHostPort(const HostPort& v) { return showHostPort(0, v); }
 std::string showUriHost(const UriHost& v) { return showUriHost(0, v); }
 
-#define ZUBRELL_URI_SHOW_LIST(Type)                                            \
-  std::string show##Type##List(const std::vector<Type>& vs) {                 \
+#define ZUBRELL_URI_SHOW_LIST(Type)                                             \
+  std::string show##Type##List(const std::vector<Type>& vs) {                   \
     return showList(vs, [](int d, const Type& v) { return show##Type(d, v); }); \
   }
 ZUBRELL_URI_SHOW_LIST(UriReference)

@@ -39,8 +39,8 @@ template <class T>
 class Box {
  public:
   template <class U>
-    requires(!std::is_same_v<std::remove_cvref_t<U>, Box>) && std::is_constructible_v<T, U&&>
-  Box(U&& value)  // NOLINT: implicit, so optional<Box<T>> converts from optional<T>
+  requires(!std::is_same_v<std::remove_cvref_t<U>, Box>) &&
+      std::is_constructible_v<T, U&&> Box(U&& value)  // NOLINT: implicit, so optional<Box<T>> converts from optional<T>
       : ptr_(std::make_shared<const T>(std::forward<U>(value))) {}
 
   const T& get() const { return *ptr_; }
@@ -183,12 +183,8 @@ bool uriHostEquality(const UriHost& a, const UriHost& b);
 // Hosts first, then ports (both absent, or both present and equal).
 bool hostPortEquality(const HostPort& a, const HostPort& b);
 
-inline bool operator==(const HostName& a, const HostName& b) {
-  return uriHostEquality(UriHost{a}, UriHost{b});
-}
-inline bool operator==(const IPv4Address& a, const IPv4Address& b) {
-  return uriHostEquality(UriHost{a}, UriHost{b});
-}
+inline bool operator==(const HostName& a, const HostName& b) { return uriHostEquality(UriHost{a}, UriHost{b}); }
+inline bool operator==(const IPv4Address& a, const IPv4Address& b) { return uriHostEquality(UriHost{a}, UriHost{b}); }
 inline bool operator==(const HostPort& a, const HostPort& b) { return hostPortEquality(a, b); }
 
 // ---------------------------------------------------------------- text forms

@@ -71,9 +71,10 @@ inline void scanPathSegments(Scanner& sc, std::vector<std::string>& out) {
 // ---- absolute, network and relative paths
 
 const CharParser<AbsPath>& absPathRule() {
-  static const auto p = label(
-      then(symbol('/'), mapValue(pathSegmentsRule(), [](std::vector<std::string>&& ss) { return AbsPath{std::move(ss)}; })),
-      "absolute path");
+  static const auto p =
+      label(then(symbol('/'),
+                 mapValue(pathSegmentsRule(), [](std::vector<std::string>&& ss) { return AbsPath{std::move(ss)}; })),
+            "absolute path");
   return p;
 }
 
@@ -101,15 +102,15 @@ inline void scanOptionalAbsPath(Scanner& sc, std::optional<Box<UriPath>>& out) {
 }  // namespace
 
 const CharParser<NetPath>& netPathRule() {
-  static const auto p = label(seq(
-                                  [](std::string, UriAuthority a, std::optional<AbsPath> path) {
-                                    std::optional<Box<UriPath>> boxed;
-                                    if (path) boxed.emplace(UriPath(std::move(*path)));
-                                    return NetPath{std::move(a), std::move(boxed)};
-                                  },
-                                  literal(std::string(netPathOpening)), detail::combinatorAuthorityRule(),
-                                  optional(absPathRule())),
-                              "network path");
+  static const auto p =
+      label(seq(
+                [](std::string, UriAuthority a, std::optional<AbsPath> path) {
+                  std::optional<Box<UriPath>> boxed;
+                  if (path) boxed.emplace(UriPath(std::move(*path)));
+                  return NetPath{std::move(a), std::move(boxed)};
+                },
+                literal(std::string(netPathOpening)), detail::combinatorAuthorityRule(), optional(absPathRule())),
+            "network path");
   return p;
 }
 
@@ -127,8 +128,9 @@ bool detail::scanNetPath(Scanner& sc, UriPath& out) {
 }
 
 const CharParser<std::string>& relSegmentRule() {
-  static const auto p = many1(label(
-      choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::relSegmentSymbols)}), "relative segment"));
+  static const auto p =
+      many1(label(choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::relSegmentSymbols)}),
+                  "relative segment"));
   return p;
 }
 
@@ -159,10 +161,9 @@ bool detail::scanRelPath(Scanner& sc, UriPath& out) {
 // ---- the path of an absolute URI
 
 const CharParser<std::optional<PathValue>>& pathRule() {
-  static const auto p = optional(orElse(mapValue(absPathRule(), [](AbsPath&& a) { return PathValue(UriPath(std::move(a))); }),
-                                        mapValue(opaquePartRule(), [](OpaquePart&& o) {
-                                          return PathValue(HierPartValue(std::move(o)));
-                                        })));
+  static const auto p = optional(
+      orElse(mapValue(absPathRule(), [](AbsPath&& a) { return PathValue(UriPath(std::move(a))); }),
+             mapValue(opaquePartRule(), [](OpaquePart&& o) { return PathValue(HierPartValue(std::move(o))); })));
   return p;
 }
 

@@ -35,10 +35,12 @@ inline void scanOptionalQuery(Scanner& sc, std::optional<std::string>& q) {
 // ---- the parts after a scheme
 
 const CharParser<HierPart>& hierPartRule() {
-  static const auto p =
-      label(seq([](UriPath path, std::optional<std::string> q) { return HierPart{std::move(path), std::move(q)}; },
-                orElse(as<UriPath>(netPathRule()), as<UriPath>(absPathRule())), optionalQuery()),
-            "hierarchical part");
+  static const auto p = label(seq(
+                                  [](UriPath path, std::optional<std::string> q) {
+                                    return HierPart{std::move(path), std::move(q)};
+                                  },
+                                  orElse(as<UriPath>(netPathRule()), as<UriPath>(absPathRule())), optionalQuery()),
+                              "hierarchical part");
   return p;
 }
 
@@ -55,11 +57,11 @@ inline bool scanHierPart(Scanner& sc, HierPart& h) {
 }  // namespace
 
 const CharParser<OpaquePart>& opaquePartRule() {
-  static const auto p = replaceError(
-      seq([](char c, std::string rest) { return OpaquePart{c + rest}; },
-          choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::opaqueFirstSymbols)}),
-          many(uricRule())),
-      "opaque part");
+  static const auto p =
+      replaceError(seq([](char c, std::string rest) { return OpaquePart{c + rest}; },
+                       choice<char, char>({unreservedRule(), escapedRule(), oneOfSymbols(chars::opaqueFirstSymbols)}),
+                       many(uricRule())),
+                   "opaque part");
   return p;
 }
 
@@ -82,9 +84,10 @@ inline bool scanOpaquePart(Scanner& sc, std::string& out) {
 // ---- absolute URIs
 
 const CharParser<std::string>& schemeRule() {
-  static const auto p = label(seq([](char c, std::string rest) { return c + rest; }, alphaRule(),
-                                  many(choice<char, char>({alphaRule(), digitRule(), oneOfSymbols(chars::schemeSymbols)}))),
-                              "scheme");
+  static const auto p =
+      label(seq([](char c, std::string rest) { return c + rest; }, alphaRule(),
+                many(choice<char, char>({alphaRule(), digitRule(), oneOfSymbols(chars::schemeSymbols)}))),
+            "scheme");
   return p;
 }
 
@@ -103,10 +106,13 @@ inline bool scanScheme(Scanner& sc, std::string& out) {
 }  // namespace
 
 const CharParser<Uri>& detail::combinatorAbsoluteUriRule() {
-  static const auto p =
-      label(seq([](std::string scheme, char, HierPartValue part) -> Uri { return Absolute{std::move(scheme), std::move(part)}; },
-                schemeRule(), symbol(':'), orElse(as<HierPartValue>(hierPartRule()), as<HierPartValue>(opaquePartRule()))),
-            "absolute URI");
+  static const auto p = label(
+      seq(
+          [](std::string scheme, char, HierPartValue part) -> Uri {
+            return Absolute{std::move(scheme), std::move(part)};
+          },
+          schemeRule(), symbol(':'), orElse(as<HierPartValue>(hierPartRule()), as<HierPartValue>(opaquePartRule()))),
+      "absolute URI");
   return p;
 }
 
@@ -133,11 +139,14 @@ const CharParser<Uri>& absoluteUriRule() {
 // ---- relative URIs
 
 const CharParser<Uri>& detail::combinatorRelativeUriRule() {
-  static const auto p = label(
-      seq([](UriPath path, std::optional<std::string> q) -> Uri { return Relative{std::move(path), std::move(q)}; },
-          orElse(as<UriPath>(netPathRule()), orElse(as<UriPath>(absPathRule()), as<UriPath>(relPathRule()))),
-          optionalQuery()),
-      "relative URI");
+  static const auto p =
+      label(seq(
+                [](UriPath path, std::optional<std::string> q) -> Uri {
+                  return Relative{std::move(path), std::move(q)};
+                },
+                orElse(as<UriPath>(netPathRule()), orElse(as<UriPath>(absPathRule()), as<UriPath>(relPathRule()))),
+                optionalQuery()),
+            "relative URI");
   return p;
 }
 
@@ -165,11 +174,14 @@ const CharParser<Uri>& relativeUriRule() {
 // ---- references
 
 const CharParser<UriReference>& detail::combinatorUriReferenceRule() {
-  static const auto p = label(
-      seq([](std::optional<Uri> uri, std::optional<std::string> f) { return Reference{std::move(uri), std::move(f)}; },
-          optional(orElse(detail::combinatorAbsoluteUriRule(), detail::combinatorRelativeUriRule())),
-          optional(then(symbol('#'), fragmentRule()))),
-      "reference");
+  static const auto p =
+      label(seq(
+                [](std::optional<Uri> uri, std::optional<std::string> f) {
+                  return Reference{std::move(uri), std::move(f)};
+                },
+                optional(orElse(detail::combinatorAbsoluteUriRule(), detail::combinatorRelativeUriRule())),
+                optional(then(symbol('#'), fragmentRule()))),
+            "reference");
   return p;
 }
 

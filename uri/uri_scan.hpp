@@ -75,9 +75,9 @@ inline void skipRun(Scanner& sc, const chars::Table& t) {
 }
 
 // The scans that the scans of another file call.
-bool scanAuthority(Scanner& sc, UriAuthority& a);   // uri_authority.cpp
-bool scanAbsPath(Scanner& sc, UriPath& out);        // uri_paths.cpp
-bool scanNetPath(Scanner& sc, UriPath& out);        // uri_paths.cpp
-bool scanRelPath(Scanner& sc, UriPath& out);        // uri_paths.cpp
+bool scanAuthority(Scanner& sc, UriAuthority& a);  // uri_authority.cpp
+bool scanAbsPath(Scanner& sc, UriPath& out);       // uri_paths.cpp
+bool scanNetPath(Scanner& sc, UriPath& out);       // uri_paths.cpp
+bool scanRelPath(Scanner& sc, UriPath& out);       // uri_paths.cpp
 
 }  // namespace zubrell::uri::detail

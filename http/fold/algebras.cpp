@@ -39,22 +39,18 @@ const BoolAlg& closeAlg() {
 
 BoolAlg versionBelowAlg(const Version& v) {
   BoolAlg a = orAlg();
-  a.onVersion = [v](const mpz_class& major, const mpz_class& minor) {
-    return versionLess(Version{major, minor}, v);
-  };
+  a.onVersion = [v](const mpz_class& major, const mpz_class& minor) { return versionLess(Version{major, minor}, v); };
   return a;
 }
 
 const IdentityAlg& addCloseAlg() {
   static const IdentityAlg alg = [] {
     IdentityAlg a = identityAlg();
-    a.onRequest = [](RequestLine line, std::vector<Header> headers,
-                     std::optional<MessageBody> body) {
+    a.onRequest = [](RequestLine line, std::vector<Header> headers, std::optional<MessageBody> body) {
       headers.insert(headers.begin(), Connection{{"close"}});
       return Request{std::move(line), std::move(headers), std::move(body)};
     };
-    a.onResponse = [](StatusLine line, std::vector<Header> headers,
-                      std::optional<MessageBody> body) {
+    a.onResponse = [](StatusLine line, std::vector<Header> headers, std::optional<MessageBody> body) {
       headers.insert(headers.begin(), Connection{{"close"}});
       return Response{std::move(line), std::move(headers), std::move(body)};
     };

@@ -89,18 +89,12 @@ CataAlg<SameResult<V>> reduceAlg(std::type_identity_t<std::function<V(V, V)>> co
     return reduce(std::move(rs));
   };
   // If-Match and If-None-Match: Star gives the empty list.
-  auto entityTags = [reduce](StarOr<List> tags) {
-    return reduce(fold::starOrDefault<List>(List{}, tags));
-  };
+  auto entityTags = [reduce](StarOr<List> tags) { return reduce(fold::starOrDefault<List>(List{}, tags)); };
 
   alg.onTransferExtension = [reduce](const std::string&, List ps) { return reduce(std::move(ps)); };
-  alg.onChunk = [orUnit](std::int32_t, Maybe ext, const std::string&) {
-    return orUnit(std::move(ext));
-  };
+  alg.onChunk = [orUnit](std::int32_t, Maybe ext, const std::string&) { return orUnit(std::move(ext)); };
   alg.onLastChunk = orUnit;
-  alg.onMediaType = [reduce](const std::string&, const std::string&, List ps) {
-    return reduce(std::move(ps));
-  };
+  alg.onMediaType = [reduce](const std::string&, const std::string&, List ps) { return reduce(std::move(ps)); };
   alg.onChunkedBody = [combine, reduce](List chunks, V last, List trailer) {
     return combine(combine(reduce(std::move(chunks)), std::move(last)), reduce(std::move(trailer)));
   };
@@ -115,13 +109,11 @@ CataAlg<SameResult<V>> reduceAlg(std::type_identity_t<std::function<V(V, V)>> co
   alg.onAccept = [combine, reduce, orUnit](std::vector<std::pair<V, Maybe>> items) {
     List rs;
     rs.reserve(items.size());
-    for (auto& [range, param] : items)
-      rs.push_back(combine(std::move(range), orUnit(std::move(param))));
+    for (auto& [range, param] : items) rs.push_back(combine(std::move(range), orUnit(std::move(param))));
     return reduce(std::move(rs));
   };
   alg.onAcceptCharset = qualities;
-  alg.onAcceptEncoding = [combine, reduce, orUnit, unit](
-                             std::vector<std::pair<StarOr<V>, Maybe>> items) {
+  alg.onAcceptEncoding = [combine, reduce, orUnit, unit](std::vector<std::pair<StarOr<V>, Maybe>> items) {
     List rs;
     rs.reserve(items.size());
     for (auto& [coding, quality] : items)
@@ -148,14 +140,11 @@ CataAlg<SameResult<V>> reduceAlg(std::type_identity_t<std::function<V(V, V)>> co
   alg.onIfNoneMatch = entityTags;
   alg.onAllMediaTypes = reduceIt;
   alg.onAllMediaSubTypes = [reduce](const std::string&, List ps) { return reduce(std::move(ps)); };
-  alg.onMediaRange = [reduce](const std::string&, const std::string&, List ps) {
-    return reduce(std::move(ps));
-  };
+  alg.onMediaRange = [reduce](const std::string&, const std::string&, List ps) { return reduce(std::move(ps)); };
   alg.onAcceptParam = [combine, reduce](V quality, List extensions) {
     return combine(std::move(quality), reduce(std::move(extensions)));
   };
-  alg.onExpectationExtension = [reduce, unit](const std::string&,
-                                              std::optional<std::pair<std::string, List>> value) {
+  alg.onExpectationExtension = [reduce, unit](const std::string&, std::optional<std::pair<std::string, List>> value) {
     return value ? reduce(std::move(value->second)) : unit;
   };
   alg.onIfRangeEntityTag = itself;
@@ -165,8 +154,9 @@ CataAlg<SameResult<V>> reduceAlg(std::type_identity_t<std::function<V(V, V)>> co
   };
   alg.onViaDetails = [](const std::pair<std::optional<std::string>, std::string>&, V receivedBy,
                         const std::optional<std::string>&) { return receivedBy; };
-  alg.onWarningValue = [](const std::string&, V agent, const std::string&,
-                          const std::optional<CalendarTime>&) { return agent; };
+  alg.onWarningValue = [](const std::string&, V agent, const std::string&, const std::optional<CalendarTime>&) {
+    return agent;
+  };
   return alg;
 }
 

@@ -152,8 +152,7 @@ struct SlotType<R, C, std::tuple<>> {
 };
 template <class R, class C, class F, class... Fs>
 struct SlotType<R, C, std::tuple<F, Fs...>> {
-  using type = std::function<Result<R, typename C::ModelType>(SlotArgument<R, F>,
-                                                               SlotArgument<R, Fs>...)>;
+  using type = std::function<Result<R, typename C::ModelType>(SlotArgument<R, F>, SlotArgument<R, Fs>...)>;
 };
 
 }  // namespace detail
@@ -168,8 +167,7 @@ template <class R>
 struct CataAlg {
 #define ZUBRELL_FOLD_SLOT_(Type, Name, Ident, Tag, ...) Slot<R, Ident> on##Name;
 #define ZUBRELL_FOLD_SLOT0_(Type, Name, Ident, Tag) Slot<R, Ident> on##Name;
-#define ZUBRELL_FOLD_SLOT_TYPE_(Type) \
-  ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_FOLD_SLOT_, ZUBRELL_FOLD_SLOT0_)
+#define ZUBRELL_FOLD_SLOT_TYPE_(Type) ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_FOLD_SLOT_, ZUBRELL_FOLD_SLOT0_)
   ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_FOLD_SLOT_TYPE_)
 #undef ZUBRELL_FOLD_SLOT_TYPE_
 #undef ZUBRELL_FOLD_SLOT0_
@@ -186,15 +184,16 @@ using BoolAlg = CataAlg<SameResult<bool>>;
 namespace detail {
 template <class C>
 struct SlotAccess;
-#define ZUBRELL_FOLD_ACCESS_(Type, Name, Ident, Tag, ...)    \
-  template <>                                                \
-  struct SlotAccess<Ident> {                                 \
-    template <class A>                                       \
-    static constexpr auto& get(A& alg) { return alg.on##Name; } \
+#define ZUBRELL_FOLD_ACCESS_(Type, Name, Ident, Tag, ...) \
+  template <>                                             \
+  struct SlotAccess<Ident> {                              \
+    template <class A>                                    \
+    static constexpr auto& get(A& alg) {                  \
+      return alg.on##Name;                                \
+    }                                                     \
   };
 #define ZUBRELL_FOLD_ACCESS0_(Type, Name, Ident, Tag) ZUBRELL_FOLD_ACCESS_(Type, Name, Ident, Tag)
-#define ZUBRELL_FOLD_ACCESS_TYPE_(Type) \
-  ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_FOLD_ACCESS_, ZUBRELL_FOLD_ACCESS0_)
+#define ZUBRELL_FOLD_ACCESS_TYPE_(Type) ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_FOLD_ACCESS_, ZUBRELL_FOLD_ACCESS0_)
 ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_FOLD_ACCESS_TYPE_)
 #undef ZUBRELL_FOLD_ACCESS_TYPE_
 #undef ZUBRELL_FOLD_ACCESS0_

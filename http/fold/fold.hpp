@@ -44,8 +44,7 @@ auto mapStarOr(F&& f, const StarOr<X>& x) -> StarOr<std::decay_t<std::invoke_res
 
 // Absent gives absent (f not called); present v gives present f(v).
 template <class F, class X>
-auto mapOptional(F&& f, const std::optional<X>& x)
-    -> std::optional<std::decay_t<std::invoke_result_t<F&, const X&>>> {
+auto mapOptional(F&& f, const std::optional<X>& x) -> std::optional<std::decay_t<std::invoke_result_t<F&, const X&>>> {
   if (x) return f(*x);
   return std::nullopt;
 }
@@ -60,8 +59,7 @@ X starOrDefault(std::type_identity_t<X> d, const StarOr<X>& x) {
 // ---------------------------------------------------------------- fold
 
 template <class R, class T>
-  requires isModelType<T>
-Result<R, T> fold(const CataAlg<R>& alg, const T& value);
+requires isModelType<T> Result<R, T> fold(const CataAlg<R>& alg, const T& value);
 
 namespace detail {
 
@@ -83,9 +81,7 @@ decltype(auto) foldField(const CataAlg<R>& alg, const F& field) {
   } else if constexpr (isModelType<F>) {
     return fold(alg, field);
   } else if constexpr (isStarOr<F>) {
-    return mapStarOr([&](const auto& x) -> Folded<R, std::decay_t<decltype(x)>> {
-      return foldField(alg, x);
-    }, field);
+    return mapStarOr([&](const auto& x) -> Folded<R, std::decay_t<decltype(x)>> { return foldField(alg, x); }, field);
   } else {
     return foldShape(alg, field);
   }
@@ -123,11 +119,8 @@ Result<R, typename C::ModelType> foldConstructor(const CataAlg<R>& alg, const C&
 }  // namespace detail
 
 template <class R, class T>
-  requires isModelType<T>
-Result<R, T> fold(const CataAlg<R>& alg, const T& value) {
-  return visitConstructor(value, [&](const auto& c) -> Result<R, T> {
-    return detail::foldConstructor(alg, c);
-  });
+requires isModelType<T> Result<R, T> fold(const CataAlg<R>& alg, const T& value) {
+  return visitConstructor(value, [&](const auto& c) -> Result<R, T> { return detail::foldConstructor(alg, c); });
 }
 
 // The folds used outside this subsystem.
@@ -145,10 +138,9 @@ Result<R, Version> foldVersion(const CataAlg<R>& alg, const Version& v) {
 }
 
 // Compiled once in fold.cpp.
-#define ZUBRELL_FOLD_EXTERN_(Type)                                                    \
-  extern template Result<ModelResults, Type> fold<ModelResults, Type>(const IdentityAlg&,  \
-                                                                      const Type&);          \
-  extern template std::string fold<SameResult<std::string>, Type>(const TextAlg&, const Type&); \
+#define ZUBRELL_FOLD_EXTERN_(Type)                                                                      \
+  extern template Result<ModelResults, Type> fold<ModelResults, Type>(const IdentityAlg&, const Type&); \
+  extern template std::string fold<SameResult<std::string>, Type>(const TextAlg&, const Type&);         \
   extern template bool fold<SameResult<bool>, Type>(const BoolAlg&, const Type&);
 ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_FOLD_EXTERN_)
 #undef ZUBRELL_FOLD_EXTERN_

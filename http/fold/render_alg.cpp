@@ -159,12 +159,8 @@ const fold::TextAlg& renderAlg() {
 
 namespace zubrell::http {
 
-std::string renderRequest(const Request& request) {
-  return fold::foldRequest(algebra::renderAlg(), request);
-}
+std::string renderRequest(const Request& request) { return fold::foldRequest(algebra::renderAlg(), request); }
 
-std::string renderResponse(const Response& response) {
-  return fold::foldResponse(algebra::renderAlg(), response);
-}
+std::string renderResponse(const Response& response) { return fold::foldResponse(algebra::renderAlg(), response); }
 
 }  // namespace zubrell::http

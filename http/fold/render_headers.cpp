@@ -22,9 +22,7 @@ std::string commaHeader(std::string_view name, const std::vector<std::string>& t
   return headerPrefix(name, renderCommaList(texts));
 }
 
-std::string numberHeader(std::string_view name, const mpz_class& n) {
-  return headerPrefix(name, n.get_str(10));
-}
+std::string numberHeader(std::string_view name, const mpz_class& n) { return headerPrefix(name, n.get_str(10)); }
 
 std::string dateHeader(std::string_view name, const CalendarTime& date) {
   return headerPrefix(name, renderHttpDate(date));
@@ -93,26 +91,23 @@ std::string renderAccept(const std::vector<std::pair<std::string, std::optional<
   return headerPrefix(headerName<Accept>, value);
 }
 
-std::string renderAcceptCharset(
-    const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items) {
-  static const auto render = renderQualityList(
-      headerName<AcceptCharset>, [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
+std::string renderAcceptCharset(const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items) {
+  static const auto render = renderQualityList(headerName<AcceptCharset>,
+                                               [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
   return render(items);
 }
 
-std::string renderAcceptEncoding(
-    const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items) {
-  static const auto render = renderQualityList(
-      headerName<AcceptEncoding>, [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
+std::string renderAcceptEncoding(const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items) {
+  static const auto render = renderQualityList(headerName<AcceptEncoding>,
+                                               [](const StarOr<std::string>& v) { return renderStarOr(asHeld, v); });
   return render(items);
 }
 
 std::string renderAcceptLanguage(
     const std::vector<std::pair<StarOr<std::vector<std::string>>, std::optional<std::string>>>& items) {
   static const auto render =
-      renderQualityList(headerName<AcceptLanguage>, [](const StarOr<std::vector<std::string>>& v) {
-        return renderStarOr(renderLanguageRange, v);
-      });
+      renderQualityList(headerName<AcceptLanguage>,
+                        [](const StarOr<std::vector<std::string>>& v) { return renderStarOr(renderLanguageRange, v); });
   return render(items);
 }
 
@@ -140,32 +135,22 @@ std::string renderContentLanguage(const std::vector<std::string>& languageTags) 
   return commaHeader(headerName<ContentLanguage>, languageTags);
 }
 
-std::string renderContentLength(const mpz_class& length) {
-  return numberHeader(headerName<ContentLength>, length);
-}
+std::string renderContentLength(const mpz_class& length) { return numberHeader(headerName<ContentLength>, length); }
 
-std::string renderContentLocation(const uri::Uri& location) {
-  return uriHeader(headerName<ContentLocation>, location);
-}
+std::string renderContentLocation(const uri::Uri& location) { return uriHeader(headerName<ContentLocation>, location); }
 
-std::string renderContentRange(const std::string& unit,
-                               const StarOr<std::pair<mpz_class, mpz_class>>& range,
+std::string renderContentRange(const std::string& unit, const StarOr<std::pair<mpz_class, mpz_class>>& range,
                                const StarOr<mpz_class>& instanceLength) {
   std::string value = unit;
   value += ' ';
   value += renderStarOr(
-      [](const std::pair<mpz_class, mpz_class>& r) {
-        return r.first.get_str(10) + "-" + r.second.get_str(10);
-      },
-      range);
+      [](const std::pair<mpz_class, mpz_class>& r) { return r.first.get_str(10) + "-" + r.second.get_str(10); }, range);
   value += '/';
   value += renderStarOr([](const mpz_class& n) { return n.get_str(10); }, instanceLength);
   return headerPrefix(headerName<ContentRange>, value);
 }
 
-std::string renderContentType(const std::string& mediaType) {
-  return headerPrefix(headerName<ContentType>, mediaType);
-}
+std::string renderContentType(const std::string& mediaType) { return headerPrefix(headerName<ContentType>, mediaType); }
 
 std::string renderDate(const CalendarTime& date) { return dateHeader(headerName<Date>, date); }
 
@@ -185,9 +170,7 @@ std::string renderIfMatch(const StarOr<std::vector<std::string>>& entityTags) {
   return starOrCommaHeader(headerName<IfMatch>, entityTags);
 }
 
-std::string renderIfModifiedSince(const CalendarTime& date) {
-  return dateHeader(headerName<IfModifiedSince>, date);
-}
+std::string renderIfModifiedSince(const CalendarTime& date) { return dateHeader(headerName<IfModifiedSince>, date); }
 
 std::string renderIfNoneMatch(const StarOr<std::vector<std::string>>& entityTags) {
   return starOrCommaHeader(headerName<IfNoneMatch>, entityTags);

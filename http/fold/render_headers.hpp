@@ -68,10 +68,8 @@ std::string renderHttpDate(const CalendarTime& date);
 // Accept items: the media range's text directly followed by the accept
 // parameters' text when present.
 std::string renderAccept(const std::vector<std::pair<std::string, std::optional<std::string>>>& items);
-std::string renderAcceptCharset(
-    const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items);
-std::string renderAcceptEncoding(
-    const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items);
+std::string renderAcceptCharset(const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items);
+std::string renderAcceptEncoding(const std::vector<std::pair<StarOr<std::string>, std::optional<std::string>>>& items);
 std::string renderAcceptLanguage(
     const std::vector<std::pair<StarOr<std::vector<std::string>>, std::optional<std::string>>>& items);
 std::string renderAcceptRanges(const std::vector<std::string>& rangeUnits);

@@ -51,8 +51,7 @@ std::string renderResponse(const std::string& statusLine, const std::vector<std:
   return renderMessage(statusLine, headers, std::move(body));
 }
 
-std::string renderRequestLine(const std::string& method, const std::string& target,
-                              const std::string& version) {
+std::string renderRequestLine(const std::string& method, const std::string& target, const std::string& version) {
   std::string out;
   out.reserve(method.size() + target.size() + version.size() + 4);
   out += method;
@@ -64,8 +63,7 @@ std::string renderRequestLine(const std::string& method, const std::string& targ
   return out;
 }
 
-std::string renderStatusLine(const std::string& version, const std::string& code,
-                             const std::string& reasonPhrase) {
+std::string renderStatusLine(const std::string& version, const std::string& code, const std::string& reasonPhrase) {
   std::string out;
   out.reserve(version.size() + code.size() + reasonPhrase.size() + 4);
   out += version;
@@ -121,8 +119,7 @@ std::string renderChunkedBody(const std::vector<std::string>& chunks, const std:
   return out;
 }
 
-std::string renderChunk(std::int32_t size, const std::optional<std::string>& extension,
-                        const std::string& data) {
+std::string renderChunk(std::int32_t size, const std::optional<std::string>& extension, const std::string& data) {
   std::string out = chunkSizeText(size);
   if (extension) out += *extension;
   out += crlf;

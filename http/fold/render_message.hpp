@@ -34,11 +34,9 @@ std::string renderResponse(const std::string& statusLine, const std::vector<std:
                            std::optional<std::string> body);
 
 // method SP target SP version CRLF
-std::string renderRequestLine(const std::string& method, const std::string& target,
-                              const std::string& version);
+std::string renderRequestLine(const std::string& method, const std::string& target, const std::string& version);
 // version SP code SP phrase CRLF (the phrase exactly as held, possibly empty)
-std::string renderStatusLine(const std::string& version, const std::string& code,
-                             const std::string& reasonPhrase);
+std::string renderStatusLine(const std::string& version, const std::string& code, const std::string& reasonPhrase);
 // The class digit followed by the last digits, unchecked.
 std::string renderStatusCode(char classDigit, const std::string& lastDigits);
 // "HTTP/" major "." minor, in decimal.
@@ -61,8 +59,7 @@ std::string renderChunkedBody(const std::vector<std::string>& chunks, const std:
                               const std::vector<std::string>& trailer);
 // size (hexadecimal) [extension] CRLF data CRLF; the size comes from the field,
 // not from the data's length.
-std::string renderChunk(std::int32_t size, const std::optional<std::string>& extension,
-                        const std::string& data);
+std::string renderChunk(std::int32_t size, const std::optional<std::string>& extension, const std::string& data);
 // "0" [extension] CRLF
 std::string renderLastChunk(const std::optional<std::string>& extension);
 // ";" name, then "=" value when a value is present.

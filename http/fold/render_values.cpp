@@ -32,8 +32,7 @@ std::string nameAndOptionalValue(std::string_view prefix, const std::string& nam
   return out;
 }
 
-std::string directiveWithFieldNames(std::string_view directive,
-                                    const std::vector<std::string>& fieldNames) {
+std::string directiveWithFieldNames(std::string_view directive, const std::vector<std::string>& fieldNames) {
   std::string out(directive);
   if (!fieldNames.empty()) {
     out += "=\"";
@@ -69,8 +68,7 @@ float roundHalfEven(float x) {
 
 std::string renderContentOtherCoding(const std::string& coding) { return coding; }
 
-std::string renderTransferExtension(const std::string& coding,
-                                    const std::vector<std::string>& parameters) {
+std::string renderTransferExtension(const std::string& coding, const std::vector<std::string>& parameters) {
   std::string out = coding;
   appendParameters(out, parameters);
   return out;
@@ -98,8 +96,7 @@ std::string renderAllMediaTypes(const std::vector<std::string>& parameters) {
   return out;
 }
 
-std::string renderAllMediaSubTypes(const std::string& type,
-                                   const std::vector<std::string>& parameters) {
+std::string renderAllMediaSubTypes(const std::string& type, const std::vector<std::string>& parameters) {
   std::string out = type;
   out += "/*";
   appendParameters(out, parameters);
@@ -163,9 +160,7 @@ std::string renderLanguageTag(const std::string& primaryTag, const std::vector<s
   return out;
 }
 
-std::string renderEntityTag(bool weak, const std::string& opaqueTag) {
-  return weak ? "W/" + opaqueTag : opaqueTag;
-}
+std::string renderEntityTag(bool weak, const std::string& opaqueTag) { return weak ? "W/" + opaqueTag : opaqueTag; }
 
 std::string renderNoCache(const std::vector<std::string>& fieldNames) {
   return directiveWithFieldNames(wireWord<NoCache>, fieldNames);
@@ -189,9 +184,8 @@ std::string renderCacheExtension(const std::string& name, const std::optional<st
   return nameAndOptionalValue("", name, value);
 }
 
-std::string renderExpectationExtension(
-    const std::string& name,
-    const std::optional<std::pair<std::string, std::vector<std::string>>>& value) {
+std::string renderExpectationExtension(const std::string& name,
+                                       const std::optional<std::pair<std::string, std::vector<std::string>>>& value) {
   std::string out = name;
   if (value) {
     out += '=';
@@ -227,16 +221,13 @@ std::string renderByteRangeSpec(const mpz_class& firstByte, const std::optional<
   return out;
 }
 
-std::string renderSuffixByteRangeSpec(const mpz_class& suffixLength) {
-  return prefixedNumber("-", "", suffixLength);
-}
+std::string renderSuffixByteRangeSpec(const mpz_class& suffixLength) { return prefixedNumber("-", "", suffixLength); }
 
 std::string renderRetryAfterDate(const CalendarTime& date) { return renderHttpDate(date); }
 
 std::string renderRetryAfterDelay(const mpz_class& seconds) { return seconds.get_str(10); }
 
-std::string renderExtensionTCoding(const std::string& coding,
-                                   const std::optional<std::string>& acceptParams) {
+std::string renderExtensionTCoding(const std::string& coding, const std::optional<std::string>& acceptParams) {
   return acceptParams ? coding + *acceptParams : coding;
 }
 
@@ -260,8 +251,7 @@ std::string renderReceivedByHost(const uri::HostPort& hostPort) {
 
 std::string renderReceivedByPseudonym(const std::string& pseudonym) { return pseudonym; }
 
-std::string renderWarningValue(const std::string& warnCode, const std::string& warnAgent,
-                               const std::string& warnText,
+std::string renderWarningValue(const std::string& warnCode, const std::string& warnAgent, const std::string& warnText,
                                const std::optional<CalendarTime>& warnDate) {
   std::string out = warnCode;
   out += ' ';

@@ -27,8 +27,7 @@ namespace zubrell::http {
 // words (wireWord<Chunked>, model.hpp), which the grammar reads.
 std::string renderContentOtherCoding(const std::string& coding);
 // coding, then ";" and each parameter's text.
-std::string renderTransferExtension(const std::string& coding,
-                                    const std::vector<std::string>& parameters);
+std::string renderTransferExtension(const std::string& coding, const std::vector<std::string>& parameters);
 // attribute "=" value
 std::string renderParameter(const std::string& attribute, const std::string& value);
 
@@ -36,8 +35,7 @@ std::string renderParameter(const std::string& attribute, const std::string& val
 std::string renderMediaType(const std::string& type, const std::string& subtype,
                             const std::vector<std::string>& parameters);
 std::string renderAllMediaTypes(const std::vector<std::string>& parameters);
-std::string renderAllMediaSubTypes(const std::string& type,
-                                   const std::vector<std::string>& parameters);
+std::string renderAllMediaSubTypes(const std::string& type, const std::vector<std::string>& parameters);
 std::string renderMediaRange(const std::string& type, const std::string& subtype,
                              const std::vector<std::string>& parameters);
 // ";q=" quality, then the extensions' texts.
@@ -67,9 +65,8 @@ std::string renderCacheExtension(const std::string& name, const std::optional<st
 // Expectations and pragma directives.
 // name; when the pair is present "=", its value, one blank and the
 // parameters' texts (the blank is written even without parameters).
-std::string renderExpectationExtension(
-    const std::string& name,
-    const std::optional<std::pair<std::string, std::vector<std::string>>>& value);
+std::string renderExpectationExtension(const std::string& name,
+                                       const std::optional<std::pair<std::string, std::vector<std::string>>>& value);
 std::string renderExpectParam(const std::string& name, const std::optional<std::string>& value);
 std::string renderExtensionPragma(const std::string& name, const std::optional<std::string>& value);
 
@@ -82,8 +79,7 @@ std::string renderByteRangeSpec(const mpz_class& firstByte, const std::optional<
 std::string renderSuffixByteRangeSpec(const mpz_class& suffixLength);
 std::string renderRetryAfterDate(const CalendarTime& date);
 std::string renderRetryAfterDelay(const mpz_class& seconds);
-std::string renderExtensionTCoding(const std::string& coding,
-                                   const std::optional<std::string>& acceptParams);
+std::string renderExtensionTCoding(const std::string& coding, const std::optional<std::string>& acceptParams);
 
 // Via items: [name "/"] version SP received-by [comment], the comment
 // directly after the received-by text.
@@ -93,8 +89,7 @@ std::string renderReceivedByHost(const uri::HostPort& hostPort);
 std::string renderReceivedByPseudonym(const std::string& pseudonym);
 
 // Warning values: code SP agent SP text [SP DQUOTE date DQUOTE].
-std::string renderWarningValue(const std::string& warnCode, const std::string& warnAgent,
-                               const std::string& warnText,
+std::string renderWarningValue(const std::string& warnCode, const std::string& warnAgent, const std::string& warnText,
                                const std::optional<CalendarTime>& warnDate);
 std::string renderWarnAgentHost(const uri::HostPort& hostPort);
 std::string renderWarnAgentPseudonym(const std::string& pseudonym);

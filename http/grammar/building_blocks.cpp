@@ -20,9 +20,7 @@ bool isSpOrHt(unsigned char c) { return c == ' ' || c == '\t'; }
 // so lws can only start at SP or HT, which are excluded as such.
 bool isTextChar(unsigned char c) { return !isCtl(c) && !isSpOrHt(c); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isUpper(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE);
-}
+bool isUpper(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE); }
 bool isLower(unsigned char c) {
   return (c >= 'a' && c <= 'z') || c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xDF && c <= 0xF6) || c >= 0xF8;
 }
@@ -34,9 +32,8 @@ std::string notExpecting(const CharStream& s) {
 
 // The failure of charSymbol c at s (s does not start with c).
 Failed<char> symbolFailure(char c, const CharStream& s) {
-  return Failed<char>{s, s.firstPosition(), lazyError([&] {
-                        return Error("symbol " + parser::charTextForm(c), Err(notExpecting(s)));
-                      })};
+  return Failed<char>{s, s.firstPosition(),
+                      lazyError([&] { return Error("symbol " + parser::charTextForm(c), Err(notExpecting(s))); })};
 }
 
 // The number of SP and HT characters an lws takes at offset i of s (after an
@@ -332,8 +329,8 @@ CharParser<std::int32_t> nDigits(std::int32_t n) {
 CharParser<std::string> literal(std::string text) { return parser::literal<char>(std::move(text)); }
 
 CharParser<std::string> literalIgnoringCase(std::string text) {
-  return parser::literalBy<char>(
-      [](std::string_view a, std::string_view b) { return text::equalsIgnoringCase(a, b); }, std::move(text));
+  return parser::literalBy<char>([](std::string_view a, std::string_view b) { return text::equalsIgnoringCase(a, b); },
+                                 std::move(text));
 }
 
 // seq (literalIgnoringCase name, symbol ':', optional lws) giving the name,

@@ -103,36 +103,43 @@ const CharParser<Month>& month() {
 }
 
 const CharParser<TimeOfDay>& timeOfDay() {
-  static const CharParser<TimeOfDay> p =
-      seq([](std::int32_t h, char, std::int32_t m, char, std::int32_t s) { return TimeOfDay{h, m, s}; }, nDigits(2),
-          charSymbol(':'), nDigits(2), charSymbol(':'), nDigits(2));
+  static const CharParser<TimeOfDay> p = seq(
+      [](std::int32_t h, char, std::int32_t m, char, std::int32_t s) {
+        return TimeOfDay{h, m, s};
+      },
+      nDigits(2), charSymbol(':'), nDigits(2), charSymbol(':'), nDigits(2));
   return p;
 }
 
 const CharParser<DateAndTime>& rfc1123Date() {
-  static const CharParser<DateAndTime> p =
-      seq([](std::string, char, char, std::int32_t day, char, Month m, char, std::int32_t year, char, TimeOfDay t,
-             char, std::string) { return DateAndTime{DateOfYear{year, m, day}, t}; },
-          shortWeekday(), charSymbol(','), SP(), nDigits(2), SP(), month(), SP(), nDigits(4), SP(), timeOfDay(), SP(),
-          literal("GMT"));
+  static const CharParser<DateAndTime> p = seq(
+      [](std::string, char, char, std::int32_t day, char, Month m, char, std::int32_t year, char, TimeOfDay t, char,
+         std::string) {
+        return DateAndTime{DateOfYear{year, m, day}, t};
+      },
+      shortWeekday(), charSymbol(','), SP(), nDigits(2), SP(), month(), SP(), nDigits(4), SP(), timeOfDay(), SP(),
+      literal("GMT"));
   return p;
 }
 
 const CharParser<DateAndTime>& rfc850Date() {
-  static const CharParser<DateAndTime> p =
-      seq([](std::string, char, char, std::int32_t day, char, Month m, char, std::int32_t yy, char, TimeOfDay t, char,
-             std::string) { return DateAndTime{DateOfYear{1900 + yy, m, day}, t}; },
-          longWeekday(), charSymbol(','), SP(), nDigits(2), charSymbol('-'), month(), charSymbol('-'), nDigits(2),
-          SP(), timeOfDay(), SP(), literal("GMT"));
+  static const CharParser<DateAndTime> p = seq(
+      [](std::string, char, char, std::int32_t day, char, Month m, char, std::int32_t yy, char, TimeOfDay t, char,
+         std::string) {
+        return DateAndTime{DateOfYear{1900 + yy, m, day}, t};
+      },
+      longWeekday(), charSymbol(','), SP(), nDigits(2), charSymbol('-'), month(), charSymbol('-'), nDigits(2), SP(),
+      timeOfDay(), SP(), literal("GMT"));
   return p;
 }
 
 const CharParser<DateAndTime>& asctimeDate() {
-  static const CharParser<DateAndTime> p =
-      seq([](std::string, char, Month m, char, std::int32_t day, char, TimeOfDay t, char,
-             std::int32_t year) { return DateAndTime{DateOfYear{year, m, day}, t}; },
-          shortWeekday(), SP(), month(), SP(), charOrElse(nDigits(2), parser::then(SP(), nDigits(1))), SP(),
-          timeOfDay(), SP(), nDigits(4));
+  static const CharParser<DateAndTime> p = seq(
+      [](std::string, char, Month m, char, std::int32_t day, char, TimeOfDay t, char, std::int32_t year) {
+        return DateAndTime{DateOfYear{year, m, day}, t};
+      },
+      shortWeekday(), SP(), month(), SP(), charOrElse(nDigits(2), parser::then(SP(), nDigits(1))), SP(), timeOfDay(),
+      SP(), nDigits(4));
   return p;
 }
 

@@ -108,18 +108,18 @@ const CharParser<ExpectParam>& expectParam() {
 
 const CharParser<Expectation>& expectation() {
   using ValueAndParams = std::pair<std::string, std::vector<ExpectParam>>;
-  static const CharParser<Expectation> p = charOrElse(
-      giving(wireWord<Expectation100Continue>, Expectation(Expectation100Continue{})),
-      lwsSeq(
-          [](std::string&& name, std::optional<ValueAndParams>&& value) {
-            return Expectation(ExpectationExtension{std::move(name), std::move(value)});
-          },
-          token(),
-          charOptional(lwsSeq(
-              [](char&&, std::string&& value, std::vector<ExpectParam>&& params) {
-                return ValueAndParams(std::move(value), std::move(params));
-              },
-              charSymbol('='), charOrElse(token(), quotedString()), charMany(expectParam())))));
+  static const CharParser<Expectation> p =
+      charOrElse(giving(wireWord<Expectation100Continue>, Expectation(Expectation100Continue{})),
+                 lwsSeq(
+                     [](std::string&& name, std::optional<ValueAndParams>&& value) {
+                       return Expectation(ExpectationExtension{std::move(name), std::move(value)});
+                     },
+                     token(),
+                     charOptional(lwsSeq(
+                         [](char&&, std::string&& value, std::vector<ExpectParam>&& params) {
+                           return ValueAndParams(std::move(value), std::move(params));
+                         },
+                         charSymbol('='), charOrElse(token(), quotedString()), charMany(expectParam())))));
   return p;
 }
 

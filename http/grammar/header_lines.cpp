@@ -37,7 +37,8 @@ struct ChainEntry {
 };
 
 #define ZUBRELL_CHAIN_ENTRY(fn, name, ...) ChainEntry{name, fn},
-#define ZUBRELL_CHAIN_ENTRIES(list) list(ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY)
+#define ZUBRELL_CHAIN_ENTRIES(list) \
+  list(ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY, ZUBRELL_CHAIN_ENTRY)
 constexpr ChainEntry kGeneralEntries[] = {ZUBRELL_CHAIN_ENTRIES(ZUBRELL_GENERAL_HEADERS)};
 constexpr ChainEntry kRequestEntries[] = {ZUBRELL_CHAIN_ENTRIES(ZUBRELL_REQUEST_HEADERS)};
 constexpr ChainEntry kEntityEntries[] = {ZUBRELL_CHAIN_ENTRIES(ZUBRELL_ENTITY_HEADERS) ChainEntry{"", extensionHeader}};
@@ -171,7 +172,6 @@ const CharParser<Header>& requestSideHeader() {
   return p;
 }
 
-
 }  // namespace
 
 namespace detail {
@@ -199,7 +199,6 @@ CharParser<Header> headerThenLineEnd(CharParser<Header> header) {
   });
 }
 
-
 // general, else response, else entity: the header of a response line.
 const CharParser<Header>& responseSideHeader() {
   static const auto p =
@@ -216,12 +215,11 @@ bool isBodyHeader(const Header& h) {
 using detail::afterLineEnd;
 using detail::headerThenLineEnd;
 
-
-#define ZUBRELL_CHAIN_HEADER(fn, entries)   \
-  const CharParser<Header>& fn() {          \
-    static const Chain chain{entries};      \
-    static const auto p = chain.header();   \
-    return p;                               \
+#define ZUBRELL_CHAIN_HEADER(fn, entries) \
+  const CharParser<Header>& fn() {        \
+    static const Chain chain{entries};    \
+    static const auto p = chain.header(); \
+    return p;                             \
   }
 ZUBRELL_CHAIN_HEADER(generalHeader, kGeneralEntries)
 ZUBRELL_CHAIN_HEADER(requestHeader, kRequestEntries)
@@ -358,7 +356,8 @@ HeaderLines readRequestHeaderLines(CharStream lines) {
     // line end was counted as a header line all the same, so the list
     // never outgrows its room, and the header is taken out again.
     Scanner t(lines);
-    if (!requestSideChain().scan(t, [&hs](auto&& header) { hs.emplace_back(std::forward<decltype(header)>(header)); })) break;
+    if (!requestSideChain().scan(t, [&hs](auto&& header) { hs.emplace_back(std::forward<decltype(header)>(header)); }))
+      break;
     const auto next = afterLineEnd(lines.drop(t.consumed()));
     if (!next) {
       hs.pop_back();

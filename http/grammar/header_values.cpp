@@ -59,9 +59,11 @@ const CharParser<uri::Uri>& absoluteOrRelativeUri() {
 // --- shared rules ------------------------------------------------------------
 
 const CharParser<EntityTag>& entityTag() {
-  static const auto p =
-      lwsSeq([](std::optional<std::string>&& weak, std::string&& tag) { return EntityTag{weak.has_value(), std::move(tag)}; },
-             charOptional(literalIgnoringCase("W/")), quotedString());
+  static const auto p = lwsSeq(
+      [](std::optional<std::string>&& weak, std::string&& tag) {
+        return EntityTag{weak.has_value(), std::move(tag)};
+      },
+      charOptional(literalIgnoringCase("W/")), quotedString());
   return p;
 }
 
@@ -76,13 +78,14 @@ const CharParser<std::string>& productToken() {
 }
 
 const CharParser<ByteRangeSpec>& byteRangeSpec() {
-  static const auto p = charOrElse(
-      lwsSeq([](mpz_class&& first, char, std::optional<mpz_class>&& last) {
-               return ByteRangeSpec(ByteRangeSpecCtor{std::move(first), std::move(last)});
-             },
-             number(), charSymbol('-'), charOptional(number())),
-      lwsSeq([](char, mpz_class&& length) { return ByteRangeSpec(SuffixByteRangeSpec{std::move(length)}); },
-             charSymbol('-'), number()));
+  static const auto p =
+      charOrElse(lwsSeq(
+                     [](mpz_class&& first, char, std::optional<mpz_class>&& last) {
+                       return ByteRangeSpec(ByteRangeSpecCtor{std::move(first), std::move(last)});
+                     },
+                     number(), charSymbol('-'), charOptional(number())),
+                 lwsSeq([](char, mpz_class&& length) { return ByteRangeSpec(SuffixByteRangeSpec{std::move(length)}); },
+                        charSymbol('-'), number()));
   return p;
 }
 
@@ -91,8 +94,11 @@ const CharParser<Header>& contentRangeSpec() {
   // The blank after the unit is required, so it is read plainly right
   // after the literal; further white space is skipped as usual.
   static const auto unit = seq([](std::string&& u, char) { return std::move(u); }, literalIgnoringCase("bytes"), SP());
-  static const auto range = lwsSeq([](mpz_class&& a, char, mpz_class&& b) { return Range{std::move(a), std::move(b)}; },
-                                   number(), charSymbol('-'), number());
+  static const auto range = lwsSeq(
+      [](mpz_class&& a, char, mpz_class&& b) {
+        return Range{std::move(a), std::move(b)};
+      },
+      number(), charSymbol('-'), number());
   static const auto p = lwsSeq(
       [](std::string&& u, StarOr<Range>&& r, char, StarOr<mpz_class>&& len) {
         return Header(ContentRange{std::move(u), std::move(r), std::move(len)});
@@ -105,30 +111,34 @@ const CharParser<std::pair<std::optional<std::string>, std::string>>& receivedPr
   using Protocol = std::pair<std::optional<std::string>, std::string>;
   static const auto name = lwsSeq([](std::string&& t, char) { return std::move(t); }, token(), charSymbol('/'));
   static const auto p = lwsSeq(
-      [](std::optional<std::string>&& n, std::string&& version) { return Protocol{std::move(n), std::move(version)}; },
+      [](std::optional<std::string>&& n, std::string&& version) {
+        return Protocol{std::move(n), std::move(version)};
+      },
       charOptional(name), token());
   return p;
 }
 
 const CharParser<ReceivedBy>& receivedBy() {
-  static const auto p =
-      charOrElse(mapValue(uri::hostPortRule(), [](uri::HostPort&& h) { return ReceivedBy(ReceivedByHost{std::move(h)}); }),
-                 mapValue(token(), [](std::string&& t) { return ReceivedBy(ReceivedByPseudonym{std::move(t)}); }));
+  static const auto p = charOrElse(
+      mapValue(uri::hostPortRule(), [](uri::HostPort&& h) { return ReceivedBy(ReceivedByHost{std::move(h)}); }),
+      mapValue(token(), [](std::string&& t) { return ReceivedBy(ReceivedByPseudonym{std::move(t)}); }));
   return p;
 }
 
 const CharParser<ViaDetails>& viaItem() {
   static const auto p = lwsSeq(
       [](std::pair<std::optional<std::string>, std::string>&& protocol, ReceivedBy&& by,
-         std::optional<std::string>&& c) { return ViaDetails{std::move(protocol), std::move(by), std::move(c)}; },
+         std::optional<std::string>&& c) {
+        return ViaDetails{std::move(protocol), std::move(by), std::move(c)};
+      },
       receivedProtocol(), receivedBy(), charOptional(comment()));
   return p;
 }
 
 const CharParser<WarnAgent>& warnAgent() {
-  static const auto p =
-      charOrElse(mapValue(uri::hostPortRule(), [](uri::HostPort&& h) { return WarnAgent(WarnAgentHost{std::move(h)}); }),
-                 mapValue(token(), [](std::string&& t) { return WarnAgent(WarnAgentPseudonym{std::move(t)}); }));
+  static const auto p = charOrElse(
+      mapValue(uri::hostPortRule(), [](uri::HostPort&& h) { return WarnAgent(WarnAgentHost{std::move(h)}); }),
+      mapValue(token(), [](std::string&& t) { return WarnAgent(WarnAgentPseudonym{std::move(t)}); }));
   return p;
 }
 
@@ -245,7 +255,7 @@ const CharParser<Strings>& productsAndComments() {
 
 // --- productions: one per row of header_rows.hpp -----------------------------
 
-#define ZUBRELL_VALUE(fn, name, value, Ctor)                                      \
+#define ZUBRELL_VALUE(fn, name, value, Ctor)                                     \
   const CharParser<Header>& fn() {                                               \
     static const CharParser<Header> p = production(name, value, wrapIn<Ctor>()); \
     return p;                                                                    \
@@ -256,15 +266,15 @@ const CharParser<Strings>& productsAndComments() {
         mapValue(qualityList(name, element), [](auto&& items) { return Header(Ctor{std::move(items)}); }); \
     return p;                                                                                              \
   }
-#define ZUBRELL_WHOLE(fn, name, rule, Ctor)                                                               \
-  const CharParser<Header>& fn() {                                                                        \
+#define ZUBRELL_WHOLE(fn, name, rule, Ctor)                                                              \
+  const CharParser<Header>& fn() {                                                                       \
     static const CharParser<Header> p = production(name, rule, [](Header&& h) { return std::move(h); }); \
-    return p;                                                                                             \
+    return p;                                                                                            \
   }
 #define ZUBRELL_NO_DATA(fn, name, message, Ctor)                         \
-  const CharParser<Header>& fn() {                                      \
+  const CharParser<Header>& fn() {                                       \
     static const CharParser<Header> p = noDataProduction(name, message); \
-    return p;                                                           \
+    return p;                                                            \
   }
 #define ZUBRELL_ROWS(list) list(ZUBRELL_VALUE, ZUBRELL_QUALITY, ZUBRELL_WHOLE, ZUBRELL_NO_DATA)
 ZUBRELL_ROWS(ZUBRELL_GENERAL_HEADERS)
@@ -276,9 +286,10 @@ ZUBRELL_ROWS(ZUBRELL_RESPONSE_HEADERS)
 // The rows and the extension header build every Header constructor, each
 // exactly once.
 #define ZUBRELL_ROW_CONSTRUCTOR(fn, name, rule, Ctor) Ctor,
-static_assert(detail::samePermutation<
-              detail::TypeListOf<TypeList<>, ZUBRELL_ALL_HEADERS(ZUBRELL_ROW_CONSTRUCTOR) ExtensionHeader, detail::End>::type,
-              ConstructorsOf<Header>>);
+static_assert(
+    detail::samePermutation<
+        detail::TypeListOf<TypeList<>, ZUBRELL_ALL_HEADERS(ZUBRELL_ROW_CONSTRUCTOR) ExtensionHeader, detail::End>::type,
+        ConstructorsOf<Header>>);
 #undef ZUBRELL_ROW_CONSTRUCTOR
 #undef ZUBRELL_VALUE
 #undef ZUBRELL_QUALITY

@@ -57,14 +57,17 @@ CharParser<StarOr<V>> starOrDefinition(CharParser<V> a) {
 template <class V>
 CharParser<StarOr<V>> starOr(CharParser<V> a) {
   auto definition = detail::starOrDefinition(a);
-  return parser::scannedOr(definition, [a = std::move(a)](parser::Scanner& t, StarOr<V>& value) {
-    if (t.at('*')) {
-      value = Star{};
-      ++t.p;
-      return true;
-    }
-    return t.parse(a, [&value](V&& v) { value = Specific<V>{std::move(v)}; });
-  }, detail::starAlternative<V>());
+  return parser::scannedOr(
+      definition,
+      [a = std::move(a)](parser::Scanner& t, StarOr<V>& value) {
+        if (t.at('*')) {
+          value = Star{};
+          ++t.p;
+          return true;
+        }
+        return t.parse(a, [&value](V&& v) { value = Specific<V>{std::move(v)}; });
+      },
+      detail::starAlternative<V>());
 }
 
 // optional CI "W/", then quotedString; gives EntityTag (weak, tag with quotes).

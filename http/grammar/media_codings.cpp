@@ -26,8 +26,11 @@ CharParser<std::vector<Parameter>> parametersOf(const CharParser<Parameter>& p) 
 
 // attribute, then "=", then token | quotedString; gives Parameter.
 CharParser<Parameter> parameterWith(CharParser<std::string> attribute) {
-  return lwsSeq([](std::string&& a, char&&, std::string&& v) { return Parameter{std::move(a), std::move(v)}; },
-                std::move(attribute), charSymbol('='), charOrElse(token(), quotedString()));
+  return lwsSeq(
+      [](std::string&& a, char&&, std::string&& v) {
+        return Parameter{std::move(a), std::move(v)};
+      },
+      std::move(attribute), charSymbol('='), charOrElse(token(), quotedString()));
 }
 
 // between 1 and 8 letters.
@@ -38,11 +41,10 @@ const CharParser<std::string>& letters() {
 
 // letters, then many ("-", then letters); gives the parts.
 const CharParser<std::pair<std::string, std::vector<std::string>>>& languageParts() {
-  static const CharParser<std::pair<std::string, std::vector<std::string>>> p = lwsSeq(
-      [](std::string&& primary, std::vector<std::string>&& rest) {
-        return std::make_pair(std::move(primary), std::move(rest));
-      },
-      letters(), charMany(lwsThen(charSymbol('-'), letters())));
+  static const CharParser<std::pair<std::string, std::vector<std::string>>> p =
+      lwsSeq([](std::string&& primary,
+                std::vector<std::string>&& rest) { return std::make_pair(std::move(primary), std::move(rest)); },
+             letters(), charMany(lwsThen(charSymbol('-'), letters())));
   return p;
 }
 
@@ -106,8 +108,11 @@ const CharParser<MediaRange>& mediaRangeDefinition() {
       },
       charChoice<MediaRange>({
           giving("*/*", MediaRange(AllMediaTypes{{}})),
-          lwsSeq([](std::string&& type, char&&, char&&) { return MediaRange(AllMediaSubTypes{std::move(type), {}}); },
-                 token(), charSymbol('/'), charSymbol('*')),
+          lwsSeq(
+              [](std::string&& type, char&&, char&&) {
+                return MediaRange(AllMediaSubTypes{std::move(type), {}});
+              },
+              token(), charSymbol('/'), charSymbol('*')),
           lwsSeq(
               [](std::string&& type, char&&, std::string&& subtype) {
                 return MediaRange(MediaRangeCtor{std::move(type), std::move(subtype), {}});
@@ -186,11 +191,9 @@ const CharParser<MediaRange>& mediaRange() {
 namespace detail {
 const CharParser<QValue>& qvalueDefinition() {
   static const CharParser<QValue> p = charChoice<QValue>({
-      lwsSeq(
-          [](char&&, std::optional<std::string>&& decimals) {
-            return QValue{decimals ? decimalFraction(*decimals) : 0.0f};
-          },
-          charSymbol('0'), charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, DIGIT())))),
+      lwsSeq([](char&&,
+                std::optional<std::string>&& decimals) { return QValue{decimals ? decimalFraction(*decimals) : 0.0f}; },
+             charSymbol('0'), charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, DIGIT())))),
       lwsSeq([](char&&, std::optional<std::string>&&) { return QValue{1.0f}; }, charSymbol('1'),
              charOptional(lwsThen(charSymbol('.'), charBetween(0, 3, charSymbol('0'))))),
   });
@@ -308,8 +311,8 @@ const CharParser<AcceptParam>& acceptParams() {
 
 namespace detail {
 const CharParser<std::optional<QValue>>& optionalQualityDefinition() {
-  static const CharParser<std::optional<QValue>> p = charOptional(
-      lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalueDefinition()))));
+  static const CharParser<std::optional<QValue>> p =
+      charOptional(lwsThen(charSymbol(';'), lwsThen(charSymbol('q'), lwsThen(charSymbol('='), qvalueDefinition()))));
   return p;
 }
 }  // namespace detail
@@ -377,8 +380,7 @@ bool scanAcceptValue(Scanner& sc, AcceptItems& items) {
     std::optional<AcceptParam> params;
     if (t.at(end, ';')) {
       AcceptParam param;
-      if (t.parse(detail::acceptParamsDefinition(), scanAcceptParams, end, param))
-        params.emplace(std::move(param));
+      if (t.parse(detail::acceptParamsDefinition(), scanAcceptParams, end, param)) params.emplace(std::move(param));
     }
     items.emplace_back(std::move(range), std::move(params));
     cur = lwsEnd(t, end);
@@ -478,9 +480,9 @@ std::span<const NamedValue<ContentCoding>> codingNames() {
 namespace detail {
 const CharParser<ContentCoding>& contentCodingDefinition() {
   // The names in order, each ignoring case, else any token.
-  static const CharParser<ContentCoding> p = namesElseToken<ContentCoding>(
-      codingNames(), literalIgnoringCase,
-      [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); });
+  static const CharParser<ContentCoding> p =
+      namesElseToken<ContentCoding>(codingNames(), literalIgnoringCase,
+                                    [](std::string&& t) { return ContentCoding(ContentOtherCoding{std::move(t)}); });
   return p;
 }
 }  // namespace detail

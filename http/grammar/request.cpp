@@ -194,8 +194,11 @@ const CharParser<Request>& request() {
 // --- responses -----------------------------------------------------------------
 
 const CharParser<StatusCode>& statusCode() {
-  static const auto p = lwsSeq([](char c, std::string&& rest) { return StatusCode{c, std::move(rest)}; }, DIGIT(),
-                               charBetween(2, 2, DIGIT()));
+  static const auto p = lwsSeq(
+      [](char c, std::string&& rest) {
+        return StatusCode{c, std::move(rest)};
+      },
+      DIGIT(), charBetween(2, 2, DIGIT()));
   return p;
 }
 
@@ -210,13 +213,19 @@ const CharParser<std::string>& reasonText() {
 const CharParser<StatusLine>& statusLine() {
   auto digits = [](std::string&& d) { return mpz_class(d, 10); };
   // httpVersion without the white space after the minor number.
-  static const auto version = seq([](mpz_class&& major, mpz_class&& minor) { return Version{std::move(major), std::move(minor)}; },
-                                  lwsSeq([](std::string&&, char, mpz_class&& major, char) { return std::move(major); },
-                                         literalIgnoringCase("HTTP"), charSymbol('/'), number(), charSymbol('.')),
-                                  mapValue(charMany1(DIGIT()), digits));
+  static const auto version = seq(
+      [](mpz_class&& major, mpz_class&& minor) {
+        return Version{std::move(major), std::move(minor)};
+      },
+      lwsSeq([](std::string&&, char, mpz_class&& major, char) { return std::move(major); }, literalIgnoringCase("HTTP"),
+             charSymbol('/'), number(), charSymbol('.')),
+      mapValue(charMany1(DIGIT()), digits));
   // statusCode without the white space after its last digit.
-  static const auto code = seq([](char c, std::string&& rest) { return StatusCode{c, std::move(rest)}; },
-                               lwsMap([](char c) { return c; }, DIGIT()), charBetween(2, 2, DIGIT()));
+  static const auto code = seq(
+      [](char c, std::string&& rest) {
+        return StatusCode{c, std::move(rest)};
+      },
+      lwsMap([](char c) { return c; }, DIGIT()), charBetween(2, 2, DIGIT()));
   static const auto p = seq(
       [](Version&& v, char, StatusCode&& c, char, std::string&& reason, std::string&&) {
         return StatusLine{std::move(v), std::move(c), std::move(reason)};
@@ -235,9 +244,9 @@ const CharParser<Response>& response() {
     auto re = CRLF()(detail::skipLws(rh.asParsed().remaining));
     if (re.failed()) return passFailure<char, std::string, Response>(std::move(re));
     auto rb = charOptional(messageBody(hs))(detail::skipLws(re.asParsed().remaining));
-    return Result<Response>(Parsed<char, Response>{detail::skipLws(rb.asParsed().remaining), std::nullopt,
-                                                   Response{std::move(rs.asParsed().tree), std::move(hs),
-                                                            std::move(rb.asParsed().tree)}});
+    return Result<Response>(
+        Parsed<char, Response>{detail::skipLws(rb.asParsed().remaining), std::nullopt,
+                               Response{std::move(rs.asParsed().tree), std::move(hs), std::move(rb.asParsed().tree)}});
   });
   return p;
 }
@@ -245,7 +254,8 @@ const CharParser<Response>& response() {
 bool responseHasBody(const Method& method, const StatusCode& status) {
   if (std::holds_alternative<HEAD>(method)) return false;
   if (status.classdigit == '1') return false;
-  if ((status.classdigit == '2' && status.lastdigits == "04") || (status.classdigit == '3' && status.lastdigits == "04"))
+  if ((status.classdigit == '2' && status.lastdigits == "04") ||
+      (status.classdigit == '3' && status.lastdigits == "04"))
     return false;
   return true;
 }

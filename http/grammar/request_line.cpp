@@ -30,9 +30,11 @@ using Result = CharResult<V>;
 
 namespace detail {
 const CharParser<Version>& httpVersionDefinition() {
-  static const auto p = lwsSeq([](std::string&&, char, mpz_class&& major, char,
-                                  mpz_class&& minor) { return Version{std::move(major), std::move(minor)}; },
-                               literalIgnoringCase("HTTP"), charSymbol('/'), number(), charSymbol('.'), number());
+  static const auto p = lwsSeq(
+      [](std::string&&, char, mpz_class&& major, char, mpz_class&& minor) {
+        return Version{std::move(major), std::move(minor)};
+      },
+      literalIgnoringCase("HTTP"), charSymbol('/'), number(), charSymbol('.'), number());
   return p;
 }
 }  // namespace detail
@@ -87,8 +89,9 @@ const CharParser<Version>& httpVersion() {
 
 const CharParser<RequestUri>& requestUri(const Method& method) {
   static const auto star = thenReturn(charSymbol('*'), RequestUri(NoResource{}));
-  static const auto authority = charChoice<RequestUri>(
-      {star, mapValue(uri::authorityRule(), [](uri::UriAuthority&& a) { return RequestUri(Authority{std::move(a)}); })});
+  static const auto authority = charChoice<RequestUri>({star, mapValue(uri::authorityRule(), [](uri::UriAuthority&& a) {
+                                                          return RequestUri(Authority{std::move(a)});
+                                                        })});
   static const auto reference = charChoice<RequestUri>(
       {star, mapValue(uri::uriReferenceRule(), [](uri::UriReference&& r) { return RequestUri(URI{std::move(r)}); })});
   return methodEquality(method, Method(CONNECT{})) ? authority : reference;
@@ -98,8 +101,11 @@ namespace detail {
 const CharParser<RequestLine>& requestLineDefinition() {
   using Tail = std::pair<RequestUri, Version>;
   auto tailFor = [](const Method& m) {
-    return seq([](char, RequestUri&& u, char, Version&& v, std::string&&) { return Tail{std::move(u), std::move(v)}; },
-               SP(), requestUri(m), SP(), httpVersion(), CRLF());
+    return seq(
+        [](char, RequestUri&& u, char, Version&& v, std::string&&) {
+          return Tail{std::move(u), std::move(v)};
+        },
+        SP(), requestUri(m), SP(), httpVersion(), CRLF());
   };
   static const auto connectTail = tailFor(CONNECT{});
   static const auto otherTail = tailFor(GET{});

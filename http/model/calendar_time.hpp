@@ -55,12 +55,11 @@ struct CalendarTime {
   bool ctIsDST;
 
   // The labels of the record's text form, in field order.
-  static constexpr std::array<std::string_view, 12> fieldNames = {
-      "ctYear",    "ctMonth", "ctDay",  "ctHour",     "ctMin", "ctSec",
-      "ctPicosec", "ctWDay",  "ctYDay", "ctTZName", "ctTZ",  "ctIsDST"};
+  static constexpr std::array<std::string_view, 12> fieldNames = {"ctYear", "ctMonth",  "ctDay",     "ctHour",
+                                                                  "ctMin",  "ctSec",    "ctPicosec", "ctWDay",
+                                                                  "ctYDay", "ctTZName", "ctTZ",      "ctIsDST"};
   auto fields() const {
-    return std::tie(ctYear, ctMonth, ctDay, ctHour, ctMin, ctSec, ctPicosec, ctWDay, ctYDay,
-                    ctTZName, ctTZ, ctIsDST);
+    return std::tie(ctYear, ctMonth, ctDay, ctHour, ctMin, ctSec, ctPicosec, ctWDay, ctYDay, ctTZName, ctTZ, ctIsDST);
   }
 };
 

@@ -23,16 +23,11 @@ bool versionLessEqual(const Version& a, const Version& b) { return versionOrderi
 bool versionGreater(const Version& a, const Version& b) { return versionOrdering(a, b) > 0; }
 bool versionGreaterEqual(const Version& a, const Version& b) { return versionOrdering(a, b) >= 0; }
 
-const Version& versionMax(const Version& a, const Version& b) {
-  return versionLessEqual(a, b) ? b : a;
-}
-const Version& versionMin(const Version& a, const Version& b) {
-  return versionLessEqual(a, b) ? a : b;
-}
+const Version& versionMax(const Version& a, const Version& b) { return versionLessEqual(a, b) ? b : a; }
+const Version& versionMin(const Version& a, const Version& b) { return versionLessEqual(a, b) ? a : b; }
 
 bool parameterEquality(const Parameter& p, const Parameter& q) {
-  return text::equalsIgnoringCase(p.attribute, q.attribute) &&
-         text::equalsIgnoringCase(p.value, q.value);
+  return text::equalsIgnoringCase(p.attribute, q.attribute) && text::equalsIgnoringCase(p.value, q.value);
 }
 
 bool transferCodingEquality(const TransferCoding& s, const TransferCoding& t) {

@@ -28,9 +28,7 @@ const Version& versionMin(const Version& a, const Version& b);
 
 // The same equality and ordering as operators.
 inline bool operator==(const Version& a, const Version& b) { return versionEquality(a, b); }
-inline std::strong_ordering operator<=>(const Version& a, const Version& b) {
-  return versionOrdering(a, b);
-}
+inline std::strong_ordering operator<=>(const Version& a, const Version& b) { return versionOrdering(a, b); }
 
 // Attributes, then values, both ignoring letter case.
 bool parameterEquality(const Parameter& p, const Parameter& q);

@@ -147,42 +147,39 @@ ZUBRELL_HTTP_TYPES(ZUBRELL_HTTP_FORWARD_TYPE_)
 #define ZUBRELL_HTTP_ALTERNATIVE_(Type, Name, Ident, Tag, ...) Ident,
 #define ZUBRELL_HTTP_ALTERNATIVE0_(Type, Name, Ident, Tag) Ident,
 #define ZUBRELL_HTTP_ALIAS_RECORD_(Type)
-#define ZUBRELL_HTTP_ALIAS_UNION_(Type)                                                      \
-  using Type = detail::VariantOf<std::variant<>,                                             \
-                                 ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_HTTP_ALTERNATIVE_, \
-                                                                  ZUBRELL_HTTP_ALTERNATIVE0_) \
-                                     detail::End>::type;
+#define ZUBRELL_HTTP_ALIAS_UNION_(Type)                                   \
+  using Type =                                                            \
+      detail::VariantOf<std::variant<>, ZUBRELL_HTTP_CONSTRUCTORS_##Type( \
+                                            ZUBRELL_HTTP_ALTERNATIVE_, ZUBRELL_HTTP_ALTERNATIVE0_) detail::End>::type;
 #define ZUBRELL_HTTP_ALIAS_(Type, Shape) ZUBRELL_HTTP_ALIAS_##Shape##_(Type)
 ZUBRELL_HTTP_TYPES(ZUBRELL_HTTP_ALIAS_)
 
 #define ZUBRELL_HTTP_MEMBER_(name, ...) __VA_ARGS__ name;
 #define ZUBRELL_HTTP_NAME_TEXT_(name, ...) #name
-#define ZUBRELL_HTTP_DEFINE_(Type, Name, Ident, Tag, ...)                                      \
-  struct Ident {                                                                               \
-    ZUBRELL_HTTP_EACH_FIELD(ZUBRELL_HTTP_MEMBER_, __VA_ARGS__)                                 \
-    using ModelType = Type;                                                                    \
-    using FieldTypes = std::tuple<ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_FIELD_TYPE, __VA_ARGS__)>; \
-    static constexpr std::string_view constructorName = #Name;                                 \
-    static constexpr std::size_t tag = Tag;                                                    \
-    static constexpr std::size_t fieldCount = ZUBRELL_HTTP_FIELD_COUNT(__VA_ARGS__);           \
-    static constexpr std::array<std::string_view, fieldCount> fieldNames = {                   \
-        ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_NAME_TEXT_, __VA_ARGS__)};                         \
-    static constexpr std::size_t index() { return tag; }                                       \
-    auto fields() const {                                                                      \
-      return std::tie(ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_FIELD_NAME, __VA_ARGS__));          \
-    }                                                                                          \
-    auto fields() { return std::tie(ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_FIELD_NAME, __VA_ARGS__)); } \
+#define ZUBRELL_HTTP_DEFINE_(Type, Name, Ident, Tag, ...)                                                   \
+  struct Ident {                                                                                            \
+    ZUBRELL_HTTP_EACH_FIELD(ZUBRELL_HTTP_MEMBER_, __VA_ARGS__)                                              \
+    using ModelType = Type;                                                                                 \
+    using FieldTypes = std::tuple<ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_FIELD_TYPE, __VA_ARGS__)>;           \
+    static constexpr std::string_view constructorName = #Name;                                              \
+    static constexpr std::size_t tag = Tag;                                                                 \
+    static constexpr std::size_t fieldCount = ZUBRELL_HTTP_FIELD_COUNT(__VA_ARGS__);                        \
+    static constexpr std::array<std::string_view, fieldCount> fieldNames = {                                \
+        ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_NAME_TEXT_, __VA_ARGS__)};                                     \
+    static constexpr std::size_t index() { return tag; }                                                    \
+    auto fields() const { return std::tie(ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_FIELD_NAME, __VA_ARGS__)); } \
+    auto fields() { return std::tie(ZUBRELL_HTTP_FIELD_LIST(ZUBRELL_HTTP_FIELD_NAME, __VA_ARGS__)); }       \
   };
-#define ZUBRELL_HTTP_DEFINE0_(Type, Name, Ident, Tag)                  \
-  struct Ident {                                                       \
-    using ModelType = Type;                                            \
-    using FieldTypes = std::tuple<>;                                   \
-    static constexpr std::string_view constructorName = #Name;         \
-    static constexpr std::size_t tag = Tag;                            \
-    static constexpr std::size_t fieldCount = 0;                       \
-    static constexpr std::array<std::string_view, 0> fieldNames = {};  \
-    static constexpr std::size_t index() { return tag; }               \
-    std::tuple<> fields() const { return {}; }                         \
+#define ZUBRELL_HTTP_DEFINE0_(Type, Name, Ident, Tag)                 \
+  struct Ident {                                                      \
+    using ModelType = Type;                                           \
+    using FieldTypes = std::tuple<>;                                  \
+    static constexpr std::string_view constructorName = #Name;        \
+    static constexpr std::size_t tag = Tag;                           \
+    static constexpr std::size_t fieldCount = 0;                      \
+    static constexpr std::array<std::string_view, 0> fieldNames = {}; \
+    static constexpr std::size_t index() { return tag; }              \
+    std::tuple<> fields() const { return {}; }                        \
   };
 #define ZUBRELL_HTTP_DEFINE_TYPE_(Type, Shape) \
   ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_HTTP_DEFINE_, ZUBRELL_HTTP_DEFINE0_)
@@ -278,8 +275,7 @@ static_assert(detail::samePermutation<AllModelTypes, ModelTypesAsDefined>);
 // The 122 constructors (all but Star and Specific) in message-algebra order.
 #define ZUBRELL_HTTP_SLOT_TYPE_(Type) \
   ZUBRELL_HTTP_CONSTRUCTORS_##Type(ZUBRELL_HTTP_ALTERNATIVE_, ZUBRELL_HTTP_ALTERNATIVE0_)
-using SlotOrder =
-    detail::TypeListOf<TypeList<>, ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_HTTP_SLOT_TYPE_) detail::End>::type;
+using SlotOrder = detail::TypeListOf<TypeList<>, ZUBRELL_HTTP_FOLD_TYPES(ZUBRELL_HTTP_SLOT_TYPE_) detail::End>::type;
 #undef ZUBRELL_HTTP_SLOT_TYPE_
 #undef ZUBRELL_HTTP_ALTERNATIVE_
 #undef ZUBRELL_HTTP_ALTERNATIVE0_
@@ -313,7 +309,7 @@ inline constexpr auto headerNames = [] {
 // ("Accept-Charset" for AcceptCharset); empty for ExtensionHeader, whose
 // name is its own field.
 template <class C>
-  requires std::is_same_v<typename C::ModelType, Header>
+requires std::is_same_v<typename C::ModelType, Header>
 inline constexpr std::string_view headerName = detail::headerNames[C::tag];
 
 // ---------------------------------------------------------------- wire words

@@ -31,8 +31,7 @@ void appendFloatMagnitude(std::string& out, float magnitude) {
   }
   // Scientific notation with the shortest round-trip digits: "d.ddde+XX".
   char buf[64];
-  const auto result =
-      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
   const std::string_view text(buf, static_cast<std::size_t>(result.ptr - buf));
   const auto ePos = text.find('e');
   std::string digits;
@@ -75,9 +74,7 @@ void appendModel(std::string& out, int precedence, const T& v) {
 
 }  // namespace
 
-void appendTextForm(std::string& out, int, std::string_view text) {
-  out += parser::stringTextForm(text);
-}
+void appendTextForm(std::string& out, int, std::string_view text) { out += parser::stringTextForm(text); }
 void appendTextForm(std::string& out, int precedence, const std::string& text) {
   appendTextForm(out, precedence, std::string_view(text));
 }
@@ -123,8 +120,7 @@ void appendTextForm(std::string& out, int precedence, const CalendarTime& t) {
   std::size_t i = 0;
   std::apply(
       [&](const auto&... fs) {
-        ((out += (i == 0 ? "" : ", "), out += CalendarTime::fieldNames[i++], out += " = ",
-          appendTextForm(out, 0, fs)),
+        ((out += (i == 0 ? "" : ", "), out += CalendarTime::fieldNames[i++], out += " = ", appendTextForm(out, 0, fs)),
          ...);
       },
       t.fields());
@@ -135,9 +131,7 @@ void appendTextForm(std::string& out, int precedence, const CalendarTime& t) {
 void appendTextForm(std::string& out, int precedence, const uri::UriReference& v) {
   out += uri::showUriReference(precedence, v);
 }
-void appendTextForm(std::string& out, int precedence, const uri::Uri& v) {
-  out += uri::showUri(precedence, v);
-}
+void appendTextForm(std::string& out, int precedence, const uri::Uri& v) { out += uri::showUri(precedence, v); }
 void appendTextForm(std::string& out, int precedence, const uri::Box<uri::Uri>& v) {
   appendTextForm(out, precedence, *v);
 }
@@ -148,10 +142,8 @@ void appendTextForm(std::string& out, int precedence, const uri::HostPort& v) {
   out += uri::showHostPort(precedence, v);
 }
 
-#define ZUBRELL_HTTP_DEFINE_TEXT_FORM_(Type, Shape)                         \
-  void appendTextForm(std::string& out, int precedence, const Type& v) { \
-    appendModel(out, precedence, v);                                     \
-  }
+#define ZUBRELL_HTTP_DEFINE_TEXT_FORM_(Type, Shape) \
+  void appendTextForm(std::string& out, int precedence, const Type& v) { appendModel(out, precedence, v); }
 ZUBRELL_HTTP_TYPES(ZUBRELL_HTTP_DEFINE_TEXT_FORM_)
 #undef ZUBRELL_HTTP_DEFINE_TEXT_FORM_
 

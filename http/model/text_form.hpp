@@ -55,10 +55,10 @@ ZUBRELL_HTTP_TYPES(ZUBRELL_HTTP_DECLARE_TEXT_FORM_)
 // A constructor struct on its own (Accept{...}, Chunked{}, Star{}), rendered
 // as the value of its type that it builds.
 template <class C>
-  requires requires {
-    C::constructorName;
-    C::fieldCount;
-  }
+requires requires {
+  C::constructorName;
+  C::fieldCount;
+}
 void appendTextForm(std::string& out, int precedence, const C& c);
 
 // Composite kinds.
@@ -107,8 +107,7 @@ void appendConstructorTextForm(std::string& out, int precedence, const C& c) {
     const bool parens = precedence >= 11;
     if (parens) out += '(';
     out += C::constructorName;
-    std::apply([&out](const auto&... fs) { ((out += ' ', appendTextForm(out, 11, fs)), ...); },
-               c.fields());
+    std::apply([&out](const auto&... fs) { ((out += ' ', appendTextForm(out, 11, fs)), ...); }, c.fields());
     if (parens) out += ')';
   }
 }
@@ -116,10 +115,10 @@ void appendConstructorTextForm(std::string& out, int precedence, const C& c) {
 }  // namespace detail
 
 template <class C>
-  requires requires {
-    C::constructorName;
-    C::fieldCount;
-  }
+requires requires {
+  C::constructorName;
+  C::fieldCount;
+}
 void appendTextForm(std::string& out, int precedence, const C& c) {
   detail::appendConstructorTextForm(out, precedence, c);
 }

@@ -18,8 +18,9 @@ using testing::readFile;
 class Served : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server_ = testing::startedOnFreePort(
-        port_, [](std::uint16_t p) { return std::vector<std::string>{"-p", std::to_string(p)}; });
+    server_ = testing::startedOnFreePort(port_, [](std::uint16_t p) {
+      return std::vector<std::string>{"-p", std::to_string(p)};
+    });
     ASSERT_TRUE(server_->waitForOutput("Listening on port " + std::to_string(port_) + "...\n"))
         << server_->out() << server_->err();
   }
@@ -260,9 +261,9 @@ TEST_F(Served, ConcurrentConnectionsWriteWholeLines) {
     const std::string line = log.substr(at, nl - at);
     ++lines;
     const bool known = line.rfind("Accepted connection from ", 0) == 0 ||
-                       line.rfind("Received request(s) from ", 0) == 0 || line.rfind("GET /", 0) == 0 ||
-                       line == "\r" || line == "Parsed OK, valid" || line == "Sending response... " ||
-                       line == "Response sent" || line == "Connection closed." || line.empty();
+                       line.rfind("Received request(s) from ", 0) == 0 || line.rfind("GET /", 0) == 0 || line == "\r" ||
+                       line == "Parsed OK, valid" || line == "Sending response... " || line == "Response sent" ||
+                       line == "Connection closed." || line.empty();
     EXPECT_TRUE(known) << "a mixed line: " << line;
   }
   EXPECT_EQ(lines, 9u * n);
@@ -276,7 +277,11 @@ TEST(ServerLimits, RunningOutOfDescriptorsPausesTheAcceptLoopOnly) {
 #endif
   std::uint16_t port = 0;
   const auto started = testing::startedOnFreePort(
-      port, [](std::uint16_t p) { return std::vector<std::string>{"-p", std::to_string(p)}; }, 8);
+      port,
+      [](std::uint16_t p) {
+        return std::vector<std::string>{"-p", std::to_string(p)};
+      },
+      8);
   Child& server = *started;
   ASSERT_TRUE(server.waitForOutput("Listening on port " + std::to_string(port) + "...\n")) << server.err();
   // Silent clients hold their connections (and the server's descriptors)

@@ -112,8 +112,7 @@ TEST(ErrorReporter, TheLastTextStandsLastAndIsWaitedForABoundedTime) {
   EXPECT_FALSE(reporter.finish("last", 50ms));
   writer.open();
   reporter.flush();
-  EXPECT_EQ(writer.texts(),
-            (std::vector<std::string>{"line 0", "line 1", "line 2", "3 error lines dropped", "last"}));
+  EXPECT_EQ(writer.texts(), (std::vector<std::string>{"line 0", "line 1", "line 2", "3 error lines dropped", "last"}));
   EXPECT_TRUE(reporter.finish("after", 20s));
 }
 

@@ -50,7 +50,8 @@ TEST(Page, ElementsRenderByTheLayoutRules) {
 
 TEST(Page, TextIsEscapedAndEverythingElseKept) {
   const std::string in = std::string("<a href=\"x\">&amp;</a>\r\n\t\x01\x7f\x80\xff") + '\0' + "'";
-  const std::string out = std::string("&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;\r\n\t\x01\x7f\x80\xff") + '\0' + "'";
+  const std::string out =
+      std::string("&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;\r\n\t\x01\x7f\x80\xff") + '\0' + "'";
   EXPECT_EQ(escapeText(in), out);
   EXPECT_EQ(rendered(element("PRE", text(in)), 0), "<PRE\n>" + out + "</PRE\n>");
 }

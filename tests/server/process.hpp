@@ -137,8 +137,10 @@ class Child {
     char buf[65536];
     if (ps[1].revents && err_ >= 0) {
       const ssize_t k = ::read(err_, buf, sizeof buf);
-      if (k > 0) errText_.append(buf, static_cast<std::size_t>(k));
-      else ::close(err_), err_ = -1;
+      if (k > 0)
+        errText_.append(buf, static_cast<std::size_t>(k));
+      else
+        ::close(err_), err_ = -1;
     }
     if (ps[0].revents) {
       const ssize_t k = ::read(out_, buf, sizeof buf);
@@ -146,8 +148,10 @@ class Child {
         // Drain standard error as well before reporting the end.
         while (err_ >= 0) {
           const ssize_t e = ::read(err_, buf, sizeof buf);
-          if (e > 0) errText_.append(buf, static_cast<std::size_t>(e));
-          else ::close(err_), err_ = -1;
+          if (e > 0)
+            errText_.append(buf, static_cast<std::size_t>(e));
+          else
+            ::close(err_), err_ = -1;
         }
         return false;
       }

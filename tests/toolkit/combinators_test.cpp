@@ -45,12 +45,15 @@ TEST(Core, Primitives) {
       {"endOfInput extra", with(endOfInput<char>()), "\nx",
        "fail rest=\"\\nx\" at=Just (1,1) error=extra input at end: '\\n'"},
       {"symbol", with(symbol('a')), "ab", "ok 'a' rest=\"b\" at=Just (1,1)"},
-      {"symbol refused", with(symbol('a')), "x", "fail rest=\"x\" at=Just (1,1) error=symbol 'a':\n   not expecting 'x'"},
+      {"symbol refused", with(symbol('a')), "x",
+       "fail rest=\"x\" at=Just (1,1) error=symbol 'a':\n   not expecting 'x'"},
       {"symbol empty", with(symbol('a')), "", "fail rest=\"\" at=Nothing error=symbol 'a':\n   unexpected empty input"},
-      {"symbol quote", with(symbol('\'')), "x", "fail rest=\"x\" at=Just (1,1) error=symbol '\\'':\n   not expecting 'x'"},
-      {"oneOfSymbols", with(oneOfSymbols("ab")), "x", "fail rest=\"x\" at=Just (1,1) error=symbol 'a':\n"
-                                                       "   not expecting 'x'\nor symbol 'b':\n   not expecting 'x'\n"
-                                                       "or no matching alternative"},
+      {"symbol quote", with(symbol('\'')), "x",
+       "fail rest=\"x\" at=Just (1,1) error=symbol '\\'':\n   not expecting 'x'"},
+      {"oneOfSymbols", with(oneOfSymbols("ab")), "x",
+       "fail rest=\"x\" at=Just (1,1) error=symbol 'a':\n"
+       "   not expecting 'x'\nor symbol 'b':\n   not expecting 'x'\n"
+       "or no matching alternative"},
       {"anyExcept", with(anyExcept(symbol('x'))), "ab", "ok 'a' rest=\"b\" at=Just (1,1)"},
       {"anyExcept matched", with(anyExcept(symbol('a'))), "ab", "fail rest=\"b\" at=Nothing error=unwanted match"},
       {"anyExcept empty", with(anyExcept(symbol('a'))), "", "fail rest=\"\" at=Nothing error=cannot match nothing"},
@@ -85,14 +88,24 @@ TEST(Core, SequencingAndAlternatives) {
       {"label", with(label(letter, "word")), "1", "fail rest=\"1\" at=Just (1,1) error=word:\n   not expecting '1'"},
       {"label success", with(label(letter, "word")), "a", "ok 'a' rest=\"\" at=Just (1,1)"},
       {"replaceError", with(replaceError(letter, "no letter")), "1", "fail rest=\"1\" at=Just (1,1) error=no letter"},
-      {"mapWithPosition", with(mapWithPosition(letter, [](const std::optional<Position>& p, char c) {
-         return std::string(1, c) + optionalPositionTextForm(p);
-       })),
+      {"mapWithPosition",
+       with(mapWithPosition(letter, [](const std::optional<Position>& p,
+                                       char c) { return std::string(1, c) + optionalPositionTextForm(p); })),
        "a", "ok \"aJust (1,1)\" rest=\"\" at=Just (1,1)"},
-      {"seq", with(seq([](char a, char b) { return std::string{a, b}; }, letter, digit)), "a1x",
-       "ok \"a1\" rest=\"x\" at=Nothing"},
-      {"seq failure", with(seq([](char a, char b) { return std::string{a, b}; }, letter, digit)), "ab",
-       "fail rest=\"b\" at=Just (1,2) error=not expecting 'b'"},
+      {"seq",
+       with(seq(
+           [](char a, char b) {
+             return std::string{a, b};
+           },
+           letter, digit)),
+       "a1x", "ok \"a1\" rest=\"x\" at=Nothing"},
+      {"seq failure",
+       with(seq(
+           [](char a, char b) {
+             return std::string{a, b};
+           },
+           letter, digit)),
+       "ab", "fail rest=\"b\" at=Just (1,2) error=not expecting 'b'"},
   });
 }
 
@@ -103,15 +116,17 @@ TEST(Core, FailOfTheSequencingInterfaceIsAProgramError) {
 }
 
 TEST(Literals, Matching) {
-  auto ci = literalBy<char>([](std::string_view a, std::string_view b) { return text::equalsIgnoringCase(a, b); },
-                            "Host");
+  auto ci =
+      literalBy<char>([](std::string_view a, std::string_view b) { return text::equalsIgnoringCase(a, b); }, "Host");
   check({
-      {"literal short input", with(literal("GET")), "GE", "fail rest=\"GE\" at=Just (1,1) error=match with \"GET\" expected"},
+      {"literal short input", with(literal("GET")), "GE",
+       "fail rest=\"GE\" at=Just (1,1) error=match with \"GET\" expected"},
       {"literal", with(literal("GET")), "GET /", "ok \"GET\" rest=\" /\" at=Just (1,1)"},
       {"literalBy gives the literal", with(ci), "HOST:", "ok \"Host\" rest=\":\" at=Just (1,1)"},
       {"empty literal", with(literal("")), "x", "ok \"\" rest=\"x\" at=Just (1,1)"},
       {"empty literal, empty input", with(literal("")), "", "ok \"\" rest=\"\" at=Nothing"},
-      {"choiceOfLiterals first wins", with(choiceOfLiterals("m", {"a", "ab"})), "ab", "ok \"a\" rest=\"b\" at=Just (1,1)"},
+      {"choiceOfLiterals first wins", with(choiceOfLiterals("m", {"a", "ab"})), "ab",
+       "ok \"a\" rest=\"b\" at=Just (1,1)"},
       {"choiceOfLiterals none", with(choiceOfLiterals("bad word", {"a", "b"})), "x",
        "fail rest=\"x\" at=Just (1,1) error=match with \"a\" expected\nor match with \"b\" expected\nor bad word"},
       {"choiceOfLiterals empty", with(choiceOfLiterals("m", {})), "x", "fail rest=\"x\" at=Nothing error=m"},
@@ -130,17 +145,20 @@ TEST(Repetitions, TableAndGeneralPathsAgree) {
       {"many none", [](P p, auto in) { return run(many(p), in); }, "x", "ok \"\" rest=\"x\" at=Just (1,1)"},
       {"many empty input", [](P p, auto in) { return run(many(p), in); }, "", "ok \"\" rest=\"\" at=Nothing"},
       {"many some", [](P p, auto in) { return run(many(p), in); }, "12x", "ok \"12\" rest=\"x\" at=Nothing"},
-      {"many1 none", [](P p, auto in) { return run(many1(p), in); }, "x", "fail rest=\"x\" at=Just (1,1) error=not expecting 'x'"},
+      {"many1 none", [](P p, auto in) { return run(many1(p), in); }, "x",
+       "fail rest=\"x\" at=Just (1,1) error=not expecting 'x'"},
       {"many1 some", [](P p, auto in) { return run(many1(p), in); }, "123", "ok \"123\" rest=\"\" at=Nothing"},
       {"between too many", [](P p, auto in) { return run(between(1, 3, p), in); }, "12345x",
        "fail rest=\"x\" at=Nothing error=need between 1 and 3 instances"},
       {"between none", [](P p, auto in) { return run(between(1, 3, p), in); }, "x",
        "fail rest=\"x\" at=Just (1,1) error=need between 1 and 3 instances"},
-      {"between zero allowed", [](P p, auto in) { return run(between(0, 3, p), in); }, "x", "ok \"\" rest=\"x\" at=Just (1,1)"},
+      {"between zero allowed", [](P p, auto in) { return run(between(0, 3, p), in); }, "x",
+       "ok \"\" rest=\"x\" at=Just (1,1)"},
       {"between negative bound", [](P p, auto in) { return run(between(-2, -1, p), in); }, "1",
        "fail rest=\"\" at=Nothing error=need between -2 and -1 instances"},
       {"manyExcept", [](P p, auto in) { return run(manyExcept(p), in); }, "ab1c", "ok \"ab\" rest=\"1c\" at=Nothing"},
-      {"manyExcept never stops", [](P p, auto in) { return run(manyExcept(p), in); }, "abc", "ok \"abc\" rest=\"\" at=Nothing"},
+      {"manyExcept never stops", [](P p, auto in) { return run(manyExcept(p), in); }, "abc",
+       "ok \"abc\" rest=\"\" at=Nothing"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.parse(digit, c.input), c.expected) << c.name << " (class)";
@@ -153,12 +171,14 @@ TEST(Repetitions, StructuredOnes) {
       {"separatedBy", with(separatedBy(symbol(','), letter)), "a,b,", "ok \"ab\" rest=\",\" at=Nothing"},
       {"separatedBy first fails", with(separatedBy(symbol(','), letter)), ",a",
        "fail rest=\",a\" at=Just (1,1) error=not expecting ','"},
-      {"bracketed", with(bracketed(symbol('('), symbol(')'), many(letter))), "(ab)c", "ok \"ab\" rest=\"c\" at=Nothing"},
+      {"bracketed", with(bracketed(symbol('('), symbol(')'), many(letter))), "(ab)c",
+       "ok \"ab\" rest=\"c\" at=Nothing"},
       {"bracketed unclosed", with(bracketed(symbol('('), symbol(')'), many(letter))), "(ab",
        "fail rest=\"\" at=Nothing error=symbol ')':\n   unexpected empty input"},
       {"consSequence", with(consSequence(letter, many(digit))), "a12", "ok \"a12\" rest=\"\" at=Nothing"},
       {"manyWhile", with(manyWhile(nextToken<char>(), symbol(';'))), "ab;c", "ok \"ab\" rest=\";c\" at=Nothing"},
-      {"manyWhile stops at once", with(manyWhile(nextToken<char>(), symbol(';'))), ";c", "ok \"\" rest=\";c\" at=Just (1,1)"},
+      {"manyWhile stops at once", with(manyWhile(nextToken<char>(), symbol(';'))), ";c",
+       "ok \"\" rest=\";c\" at=Just (1,1)"},
       {"manyWhile item fails", with(manyWhile(letter, symbol(';'))), "a1;",
        "fail rest=\"1;\" at=Just (1,2) error=not expecting '1'"},
   });
@@ -172,7 +192,9 @@ TEST(Repetitions, LongInputsIterate) {
 
 TEST(FastPass, SameResultAsAFullRun) {
   // runParser runs without error trees first; a raw run builds them always.
-  auto p = label(choice<char, std::string>({literal("GET"), literal("PUT"), mapValue(many1(digit), [](std::string s) { return s; })}), "method");
+  auto p = label(choice<char, std::string>(
+                     {literal("GET"), literal("PUT"), mapValue(many1(digit), [](std::string s) { return s; })}),
+                 "method");
   for (std::string in : {"GET", "POST", "12", "x"}) {
     auto text = annotateText(in);
     EXPECT_EQ(testing::describe(p(text.stream())), run(p, in)) << in;

@@ -86,8 +86,8 @@ TEST(Annotate, LinesAndColumnsStopAtTheLargest32BitValue) {
     std::size_t line, offset;
     Position want;
   } rows[] = {
-      {0, two31 - 2, {1, kLast}},  {0, two31 - 1, {1, kLast}}, {0, two32 + 5, {1, kLast}},
-      {3, two31 - 3, {4, kLast - 1}}, {3, two32, {4, kLast}},    {two31, 0, {kLast, 1}},
+      {0, two31 - 2, {1, kLast}},         {0, two31 - 1, {1, kLast}}, {0, two32 + 5, {1, kLast}},
+      {3, two31 - 3, {4, kLast - 1}},     {3, two32, {4, kLast}},     {two31, 0, {kLast, 1}},
       {two32 + 1, two32, {kLast, kLast}},
   };
   for (const auto& row : rows)
@@ -95,8 +95,11 @@ TEST(Annotate, LinesAndColumnsStopAtTheLargest32BitValue) {
 }
 
 TEST(Annotate, GenericTokensAndStart) {
-  auto s = annotate([](Position p, int) { return Position{p.line, p.column + 10}; }, Position{5, 7},
-                    std::vector<int>{1, 2, 3});
+  auto s = annotate(
+      [](Position p, int) {
+        return Position{p.line, p.column + 10};
+      },
+      Position{5, 7}, std::vector<int>{1, 2, 3});
   EXPECT_EQ(s.stream().positionAt(2), (Position{5, 27}));
   EXPECT_EQ(tokensOf(s.stream().rest()), (std::vector<int>{2, 3}));
   auto empty = annotateText("");
@@ -109,12 +112,11 @@ TEST(TextForms, Characters) {
     char c;
     std::string form;
   } rows[] = {
-      {'a', "'a'"},       {'"', "'\"'"},       {'\'', "'\\''"},      {'\\', "'\\\\'"},
-      {'\n', "'\\n'"},    {'\r', "'\\r'"},     {'\t', "'\\t'"},      {'\a', "'\\a'"},
-      {'\b', "'\\b'"},    {'\v', "'\\v'"},     {'\f', "'\\f'"},      {'\0', "'\\NUL'"},
-      {'\x06', "'\\ACK'"}, {'\x0e', "'\\SO'"}, {'\x0f', "'\\SI'"},  {'\x1b', "'\\ESC'"},
-      {'\x1f', "'\\US'"}, {'\x7f', "'\\DEL'"}, {'\xc8', "'\\200'"}, {'\xff', "'\\255'"},
-      {' ', "' '"},       {'~', "'~'"},
+      {'a', "'a'"},        {'"', "'\"'"},      {'\'', "'\\''"},     {'\\', "'\\\\'"},    {'\n', "'\\n'"},
+      {'\r', "'\\r'"},     {'\t', "'\\t'"},    {'\a', "'\\a'"},     {'\b', "'\\b'"},     {'\v', "'\\v'"},
+      {'\f', "'\\f'"},     {'\0', "'\\NUL'"},  {'\x06', "'\\ACK'"}, {'\x0e', "'\\SO'"},  {'\x0f', "'\\SI'"},
+      {'\x1b', "'\\ESC'"}, {'\x1f', "'\\US'"}, {'\x7f', "'\\DEL'"}, {'\xc8', "'\\200'"}, {'\xff', "'\\255'"},
+      {' ', "' '"},        {'~', "'~'"},
   };
   for (const auto& row : rows) EXPECT_EQ(charTextForm(row.c), row.form) << int(row.c);
 }
@@ -127,20 +129,28 @@ TEST(TextForms, Strings) {
       {"", "\"\""},
       {"GET", "\"GET\""},
       {"a\"b'c", "\"a\\\"b'c\""},
-      {"\xc8" "1", "\"\\200\\&1\""},
-      {"\xc8" "a", "\"\\200a\""},
-      {"\x0e" "H", "\"\\SO\\&H\""},
-      {"\x0e" "h", "\"\\SOh\""},
-      {"\x01" "2", "\"\\SOH2\""},
+      {"\xc8"
+       "1",
+       "\"\\200\\&1\""},
+      {"\xc8"
+       "a",
+       "\"\\200a\""},
+      {"\x0e"
+       "H",
+       "\"\\SO\\&H\""},
+      {"\x0e"
+       "h",
+       "\"\\SOh\""},
+      {"\x01"
+       "2",
+       "\"\\SOH2\""},
       {"\r\n", "\"\\r\\n\""},
       {"\\", "\"\\\\\""},
   };
   for (const auto& row : rows) EXPECT_EQ(stringTextForm(row.s), row.form) << row.form;
 }
 
-ParseError sym(char c, char at) {
-  return Error("symbol " + charTextForm(c), Err("not expecting " + charTextForm(at)));
-}
+ParseError sym(char c, char at) { return Error("symbol " + charTextForm(c), Err("not expecting " + charTextForm(at))); }
 
 TEST(ShowParseError, Layout) {
   struct Row {

@@ -16,11 +16,11 @@ TEST(EqualsIgnoringCase, Table) {
       {"Content-Length", "content-length", true},
       {"abc", "abcd", false},
       {"", "", true},
-      {"\xe9", "\xc9", true},    // é and É
-      {"\xff", "Y", false},      // ÿ maps to a code above 255
+      {"\xe9", "\xc9", true},  // é and É
+      {"\xff", "Y", false},    // ÿ maps to a code above 255
       {"\xff", "\xff", true},
-      {"\xdf", "\xdf", true},    // ß has no simple capital
-      {"\xd7", "\xf7", false},   // × and ÷ are not letters
+      {"\xdf", "\xdf", true},   // ß has no simple capital
+      {"\xd7", "\xf7", false},  // × and ÷ are not letters
       {"\xb5", "\xb5", true},
       {"\xb5", "M", false},
       {"[", "{", false},

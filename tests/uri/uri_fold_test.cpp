@@ -46,10 +46,10 @@ TEST(UriRender, Table) {
 TEST(UriIdentity, FoldGivesAnEqualValue) {
   const std::vector<UriReference> values = {
       Reference{std::nullopt, std::nullopt},
-      Reference{Uri{Absolute{"s", HierPart{NetPath{Server{"u", HostPort{HostName{"h"}, std::nullopt}},
-                                                   AbsPath{{"a", ""}}},
-                                           "q"}}},
-                "f"},
+      Reference{
+          Uri{Absolute{"s",
+                       HierPart{NetPath{Server{"u", HostPort{HostName{"h"}, std::nullopt}}, AbsPath{{"a", ""}}}, "q"}}},
+          "f"},
       Reference{Uri{Absolute{"s", OpaquePart{"x"}}}, std::nullopt},
       Reference{Uri{Relative{RelPath{"a", AbsPath{{"b"}}}, std::nullopt}}, std::string()},
       Reference{Uri{Relative{NetPath{RegName{"r"}, std::nullopt}, std::nullopt}}, std::nullopt},
@@ -57,8 +57,7 @@ TEST(UriIdentity, FoldGivesAnEqualValue) {
                              std::nullopt}},
                 std::nullopt},
   };
-  for (const auto& v : values)
-    EXPECT_EQ(showUriReference(foldUriReference(uriIdentityAlg(), v)), showUriReference(v));
+  for (const auto& v : values) EXPECT_EQ(showUriReference(foldUriReference(uriIdentityAlg(), v)), showUriReference(v));
   const HostPort noPort{HostName{"h"}, std::nullopt};
   EXPECT_EQ(showHostPort(foldHostPort(uriIdentityAlg(), noPort)), "HostPort (HostName \"h\") Nothing");
 }
@@ -91,10 +90,11 @@ TEST(CataAlg, SlotsReceiveFoldedPartsInOrder) {
       [](const std::vector<std::string>& ss) { return "AbsPath(" + std::to_string(ss.size()) + ")"; },
       [=](const std::string& s, std::optional<Trace> p) { return "RelPath(" + s + "," + opt(p) + ")"; },
   };
-  const UriReference v{Uri{Absolute{"s", HierPart{NetPath{Server{std::nullopt, HostPort{IPv4Address{"1", "2", "3", "4"}, 8}},
-                                                          AbsPath{{"a", "b"}}},
-                                                  std::nullopt}}},
-                       "f"};
+  const UriReference v{
+      Uri{Absolute{"s", HierPart{NetPath{Server{std::nullopt, HostPort{IPv4Address{"1", "2", "3", "4"}, 8}},
+                                         AbsPath{{"a", "b"}}},
+                                 std::nullopt}}},
+      "f"};
   EXPECT_EQ(foldUriReference(alg, v),
             "Reference(Absolute(s,HierPart(NetPath(Server(-,HostPort(IPv4(1234),8)),AbsPath(2)),-)),f)");
   EXPECT_EQ(foldUri(alg, Relative{RelPath{"x", std::nullopt}, "q"}), "Relative(RelPath(x,-),q)");

@@ -66,40 +66,45 @@ TEST(HostPortRule, HostsAndPorts) {
 
 TEST(HostPortRule, Failures) {
   const std::vector<Case> cases = {
-      {"123", "FAILED at Nothing leftover \"\"\n"
-              "host[:port]:\n"
-              "   hostname:\n"
-              "      top level domain cannot start with a digit\n"
-              "or IP v4 address:\n"
-              "      symbol '.':\n"
-              "         unexpected empty input"},
-      {"a-.b", "FAILED at Nothing leftover \".b\"\n"
-               "host[:port]:\n"
-               "   hostname:\n"
-               "      domain label:\n"
-               "         a domain label cannot end in '-'\n"
-               "or IP v4 address:\n"
-               "      digit"},
-      {"1.2.-", "FAILED at Nothing leftover \"-\"\n"
-                   "host[:port]:\n"
-                   "   hostname:\n"
-                   "      top level domain cannot start with a digit\n"
-                   "or IP v4 address:\n"
-                   "      digit"},
-      {"_x", "FAILED at Just (1,1) leftover \"_x\"\n"
-             "host[:port]:\n"
-             "   hostname:\n"
-             "      domain label:\n"
-             "         alpha-numeric character\n"
-             "or IP v4 address:\n"
-             "      digit"},
-      {"", "FAILED at Nothing leftover \"\"\n"
-           "host[:port]:\n"
-           "   hostname:\n"
-           "      domain label:\n"
-           "         alpha-numeric character\n"
-           "or IP v4 address:\n"
-           "      digit"},
+      {"123",
+       "FAILED at Nothing leftover \"\"\n"
+       "host[:port]:\n"
+       "   hostname:\n"
+       "      top level domain cannot start with a digit\n"
+       "or IP v4 address:\n"
+       "      symbol '.':\n"
+       "         unexpected empty input"},
+      {"a-.b",
+       "FAILED at Nothing leftover \".b\"\n"
+       "host[:port]:\n"
+       "   hostname:\n"
+       "      domain label:\n"
+       "         a domain label cannot end in '-'\n"
+       "or IP v4 address:\n"
+       "      digit"},
+      {"1.2.-",
+       "FAILED at Nothing leftover \"-\"\n"
+       "host[:port]:\n"
+       "   hostname:\n"
+       "      top level domain cannot start with a digit\n"
+       "or IP v4 address:\n"
+       "      digit"},
+      {"_x",
+       "FAILED at Just (1,1) leftover \"_x\"\n"
+       "host[:port]:\n"
+       "   hostname:\n"
+       "      domain label:\n"
+       "         alpha-numeric character\n"
+       "or IP v4 address:\n"
+       "      digit"},
+      {"",
+       "FAILED at Nothing leftover \"\"\n"
+       "host[:port]:\n"
+       "   hostname:\n"
+       "      domain label:\n"
+       "         alpha-numeric character\n"
+       "or IP v4 address:\n"
+       "      digit"},
   };
   for (const auto& c : cases) EXPECT_EQ(hostPortOutcome(c.input), c.expected) << c.input;
 }
@@ -173,7 +178,8 @@ TEST(AbsPathRule, SegmentsAndEscapes) {
 
 TEST(AbsoluteUriRule, Forms) {
   const std::vector<Case> cases = {
-      {"s://h/p?q", R"(Absolute "s" (HierPart (NetPath (Server Nothing (HostPort (HostName "h") Nothing)) (Just (AbsPath ["p"]))) (Just "q")) | rest "")"},
+      {"s://h/p?q",
+       R"(Absolute "s" (HierPart (NetPath (Server Nothing (HostPort (HostName "h") Nothing)) (Just (AbsPath ["p"]))) (Just "q")) | rest "")"},
       {"s:///x", R"(Absolute "s" (HierPart (AbsPath ["","","x"]) Nothing) | rest "")"},
       {"s://", R"(Absolute "s" (HierPart (AbsPath ["",""]) Nothing) | rest "")"},
       {"s:a@b", R"(Absolute "s" (OpaquePart "a@b") | rest "")"},
@@ -183,15 +189,16 @@ TEST(AbsoluteUriRule, Forms) {
       {"s:/a#f", R"(Absolute "s" (HierPart (AbsPath ["a"]) Nothing) | rest "#f")"},
       {"1x:", "FAILED at Just (1,1) leftover \"1x:\"\nabsolute URI:\n   scheme:\n      alphabetic character"},
       {"s/x", "FAILED at Just (1,2) leftover \"/x\"\nabsolute URI:\n   symbol ':':\n      not expecting '/'"},
-      {"s:", "FAILED at Nothing leftover \"\"\n"
-             "absolute URI:\n"
-             "   hierarchical part:\n"
-             "      network path:\n"
-             "         match with \"//\" expected\n"
-             "   or absolute path:\n"
-             "         symbol '/':\n"
-             "            unexpected empty input\n"
-             "or opaque part"},
+      {"s:",
+       "FAILED at Nothing leftover \"\"\n"
+       "absolute URI:\n"
+       "   hierarchical part:\n"
+       "      network path:\n"
+       "         match with \"//\" expected\n"
+       "   or absolute path:\n"
+       "         symbol '/':\n"
+       "            unexpected empty input\n"
+       "or opaque part"},
   };
   for (const auto& c : cases) EXPECT_EQ(absoluteOutcome(c.input), c.expected) << c.input;
 }
@@ -200,7 +207,8 @@ TEST(RelativeUriRule, Forms) {
   const std::vector<Case> cases = {
       {"a/b?c", R"(Relative (RelPath "a" (Just (AbsPath ["b"]))) (Just "c") | rest "")"},
       {"a:b", R"(Relative (RelPath "a" Nothing) Nothing | rest ":b")"},
-      {"//h:1?", R"(Relative (NetPath (Server Nothing (HostPort (HostName "h") (Just 1))) Nothing) (Just "") | rest "")"},
+      {"//h:1?",
+       R"(Relative (NetPath (Server Nothing (HostPort (HostName "h") (Just 1))) Nothing) (Just "") | rest "")"},
       {"//", R"(Relative (AbsPath ["",""]) Nothing | rest "")"},
       {"/x?a/b?c#d", R"(Relative (AbsPath ["x"]) (Just "a/b?c") | rest "#d")"},
       {"?q=%4", R"(FAILED at Just (1,1) leftover "?q=%4")"},
@@ -247,7 +255,8 @@ TEST(RelativeUriRule, FailureShape) {
 
 TEST(UriReferenceRule, Forms) {
   const std::vector<Case> cases = {
-      {"s://h/p?q#f", R"(Reference (Just (Absolute "s" (HierPart (NetPath (Server Nothing (HostPort (HostName "h") Nothing)) (Just (AbsPath ["p"]))) (Just "q")))) (Just "f") | rest "")"},
+      {"s://h/p?q#f",
+       R"(Reference (Just (Absolute "s" (HierPart (NetPath (Server Nothing (HostPort (HostName "h") Nothing)) (Just (AbsPath ["p"]))) (Just "q")))) (Just "f") | rest "")"},
       {"a:b", R"(Reference (Just (Absolute "a" (OpaquePart "b"))) Nothing | rest "")"},
       {"s:", R"(Reference (Just (Relative (RelPath "s" Nothing) Nothing)) Nothing | rest ":")"},
       {"", R"(Reference Nothing Nothing | rest "")"},

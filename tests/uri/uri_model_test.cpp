@@ -17,9 +17,9 @@ TEST(UriHostEquality, Table) {
   };
   const std::vector<Row> rows = {
       {HostName{"Example.ORG"}, HostName{"example.org"}, true},
-      {HostName{"caf\xe9"}, HostName{"CAF\xc9"}, true},    // Latin-1 letters pair up
+      {HostName{"caf\xe9"}, HostName{"CAF\xc9"}, true},  // Latin-1 letters pair up
       {HostName{"\xff"}, HostName{"\xff"}, true},
-      {HostName{"\xff"}, HostName{"Y"}, false},            // 0xFF upper-cases beyond 255
+      {HostName{"\xff"}, HostName{"Y"}, false},  // 0xFF upper-cases beyond 255
       {HostName{"\xb5"}, HostName{"M"}, false},
       {HostName{"ab"}, HostName{"abc"}, false},
       {IPv4Address{"10", "0", "0", "1"}, IPv4Address{"10", "0", "0", "1"}, true},
@@ -72,7 +72,9 @@ TEST(TextForms, Table) {
       {showUriPath(AbsPath{}), R"(AbsPath [])"},
       {showUriPath(abs), R"(AbsPath ["a","","b\"c"])"},
       {showUriAuthority(Server{std::nullopt, hp}), R"(Server Nothing (HostPort (HostName "example") (Just 8080)))"},
-      {showUriAuthority(11, RegName{"r\xe9" "1"}), R"((RegName "r\233\&1"))"},
+      {showUriAuthority(11, RegName{"r\xe9"
+                                    "1"}),
+       R"((RegName "r\233\&1"))"},
       {showUriPath(net),
        R"(NetPath (Server Nothing (HostPort (IPv4Address "010" "0" "0" "1") (Just (-5)))) (Just (AbsPath ["a","","b\"c"])))"},
       {showUri(absolute),

@@ -27,14 +27,30 @@ class Generator {
   Sample reference() {
     Sample s;
     switch (pick(8)) {
-      case 0: absoluteNet(s); break;
-      case 1: absoluteAbs(s); break;
-      case 2: absoluteOpaque(s); break;
-      case 3: relativeNet(s); break;
-      case 4: both(s, absPathNonNet()); query(s); break;
-      case 5: relativeRel(s); break;
-      case 6: break;  // fragment alone, or nothing
-      default: absoluteNet(s); break;
+      case 0:
+        absoluteNet(s);
+        break;
+      case 1:
+        absoluteAbs(s);
+        break;
+      case 2:
+        absoluteOpaque(s);
+        break;
+      case 3:
+        relativeNet(s);
+        break;
+      case 4:
+        both(s, absPathNonNet());
+        query(s);
+        break;
+      case 5:
+        relativeRel(s);
+        break;
+      case 6:
+        break;  // fragment alone, or nothing
+      default:
+        absoluteNet(s);
+        break;
     }
     if (pick(2)) both(s, "#" + run(uric_, 8));
     return s;
@@ -77,8 +93,14 @@ class Generator {
   }
   void port(Sample& s) {
     static const std::vector<std::pair<std::string, std::string>> ports = {
-        {"80", ":80"},           {"0080", ":80"}, {"", ""},          {"4294967376", ":80"},
-        {"2147483648", ":-2147483648"}, {"65535", ":65535"}, {"000", ":0"}, {"4294967295", ":-1"},
+        {"80", ":80"},
+        {"0080", ":80"},
+        {"", ""},
+        {"4294967376", ":80"},
+        {"2147483648", ":-2147483648"},
+        {"65535", ":65535"},
+        {"000", ":0"},
+        {"4294967295", ":-1"},
     };
     if (pick(2)) return;
     const auto& [text, rendered] = ports[static_cast<std::size_t>(pick(static_cast<int>(ports.size())))];
@@ -176,8 +198,8 @@ void expectSameAsCombinators(const CharParser<V>& fast, const CharParser<V>& ref
 TEST(UriEntryRules, ScannersAgreeWithCombinatorForms) {
   std::mt19937 rng(7);
   const std::string alphabet = "aZ9\xe9\xff-._~!*'();/?:@&=+$,#%4fF []\x01";
-  std::vector<std::string> inputs = {"", "%", "%4", "%4g", "//", "///", "s:", "s://", "s:///", "a.1", "1.2.3",
-                                     "1.2.3.4.", "a-", "a-.b", "@", "@:", "u@", "u@@h", "h:", "h:0x"};
+  std::vector<std::string> inputs = {"",      "%",        "%4", "%4g",  "//", "///", "s:", "s://", "s:///", "a.1",
+                                     "1.2.3", "1.2.3.4.", "a-", "a-.b", "@",  "@:",  "u@", "u@@h", "h:",    "h:0x"};
   for (int i = 0; i < 4000; ++i) {
     std::string in;
     for (int k = std::uniform_int_distribution<int>(0, 12)(rng); k > 0; --k)

@@ -11,15 +11,12 @@
 
 namespace zubrell::uri::testing {
 
-inline std::string restText(const parser::TokenStream<char>& s) {
-  return parser::stringTextForm(parser::tokensOf(s));
-}
+inline std::string restText(const parser::TokenStream<char>& s) { return parser::stringTextForm(parser::tokensOf(s)); }
 
 // "<value> | rest \"..\"" on success; "FAILED at <pos> leftover \"..\"\n<error>" on failure.
 template <class V, class Show>
 std::string outcome(const parser::ParseResult<char, V>& r, Show show) {
-  if (r.parsed())
-    return show(r.asParsed().tree) + " | rest " + restText(r.asParsed().remaining);
+  if (r.parsed()) return show(r.asParsed().tree) + " | rest " + restText(r.asParsed().remaining);
   const auto& f = r.asFailed();
   return "FAILED at " + parser::optionalPositionTextForm(f.errorat) + " leftover " + restText(f.leftover) + "\n" +
          parser::showParseError(f.error);

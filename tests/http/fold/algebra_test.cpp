@@ -23,14 +23,12 @@ using Tokens = std::vector<std::string>;
 
 Request request(std::vector<Header> headers, std::optional<MessageBody> body = std::nullopt,
                 Version version = httpVersion11) {
-  return Request{RequestLine{GET{}, NoResource{}, std::move(version)}, std::move(headers),
-                 std::move(body)};
+  return Request{RequestLine{GET{}, NoResource{}, std::move(version)}, std::move(headers), std::move(body)};
 }
 
 Response response(std::vector<Header> headers, std::optional<MessageBody> body = std::nullopt,
                   Version version = httpVersion11) {
-  return Response{StatusLine{std::move(version), statusCode200, "OK"}, std::move(headers),
-                  std::move(body)};
+  return Response{StatusLine{std::move(version), statusCode200, "OK"}, std::move(headers), std::move(body)};
 }
 
 MessageBody chunkedWithTrailer(std::vector<Header> trailer) {
@@ -91,8 +89,7 @@ TEST(AddCloseAlg, PutsConnectionCloseInFrontOfTheHeaders) {
   EXPECT_EQ(textForm(twice), textForm(response({close, close, a, b})));
   EXPECT_TRUE(fold::foldResponse(closeAlg(), fold::foldResponse(addCloseAlg(), response({a}))));
 
-  EXPECT_EQ(textForm(fold::foldRequest(addCloseAlg(), request({a}, chunked))),
-            textForm(request({close, a}, chunked)));
+  EXPECT_EQ(textForm(fold::foldRequest(addCloseAlg(), request({a}, chunked))), textForm(request({close, a}, chunked)));
 }
 
 // ---------------------------------------------------------------- versionBelowAlg
@@ -102,15 +99,13 @@ TEST(VersionBelowAlg, ComparesTheMessageVersion) {
     Version version;
     bool below;
   } rows[] = {
-      {Version{1, 0}, true},  {Version{1, 1}, false}, {Version{2, 0}, false},
-      {Version{0, 9}, true},  {Version{1, 10}, false}, {Version{0, 99}, true},
+      {Version{1, 0}, true}, {Version{1, 1}, false},  {Version{2, 0}, false},
+      {Version{0, 9}, true}, {Version{1, 10}, false}, {Version{0, 99}, true},
   };
   const fold::BoolAlg below11 = versionBelowAlg(httpVersion11);
   for (const auto& r : rows) {
-    EXPECT_EQ(fold::foldRequest(below11, request({}, std::nullopt, r.version)), r.below)
-        << textForm(r.version);
-    EXPECT_EQ(fold::foldResponse(below11, response({}, std::nullopt, r.version)), r.below)
-        << textForm(r.version);
+    EXPECT_EQ(fold::foldRequest(below11, request({}, std::nullopt, r.version)), r.below) << textForm(r.version);
+    EXPECT_EQ(fold::foldResponse(below11, response({}, std::nullopt, r.version)), r.below) << textForm(r.version);
     EXPECT_EQ(fold::foldVersion(below11, r.version), r.below) << textForm(r.version);
   }
   // Numbers beyond machine integers compare as integers.
@@ -137,8 +132,8 @@ TEST(ReduceAlg, ConnectionTokensInMessageOrderTrailersLast) {
 // With a combine that is neither associative nor commutative, the result
 // shows where each part was combined.
 TEST(ReduceAlg, CombinesInTheStatedShapes) {
-  fold::TextAlg shape = reduceAlg<std::string>(
-      [](std::string x, std::string y) { return "(" + x + " " + y + ")"; }, "u");
+  fold::TextAlg shape =
+      reduceAlg<std::string>([](std::string x, std::string y) { return "(" + x + " " + y + ")"; }, "u");
   shape.onGET = "m";
   shape.onNoResource = "t";
   shape.onVersion = [](const mpz_class&, const mpz_class&) { return std::string("v"); };
@@ -148,9 +143,7 @@ TEST(ReduceAlg, CombinesInTheStatedShapes) {
   shape.onLastChunk = [](const std::optional<std::string>&) { return std::string("z"); };
   shape.onQValue = [](float) { return std::string("q"); };
   shape.onContentGZipCoding = "g";
-  shape.onMediaRange = [](const std::string& t, const std::string&, const std::vector<std::string>&) {
-    return t;
-  };
+  shape.onMediaRange = [](const std::string& t, const std::string&, const std::vector<std::string>&) { return t; };
   shape.onEntityTag = [](bool, const std::string& tag) { return tag; };
 
   const std::string line = "((m t) v)";
@@ -162,29 +155,28 @@ TEST(ReduceAlg, CombinesInTheStatedShapes) {
       {"headers reduced from the right, then the body",
        fold::foldRequest(shape, request({Connection{{"a"}}, Connection{{"b"}}}, EntityBody{"e"})),
        "((" + line + " (a (b u))) e)"},
-      {"response: version and code, then headers",
-       fold::foldResponse(shape, response({Connection{{"a"}}})), "(((v s) (a u)) u)"},
-      {"chunked body: chunks, last chunk, trailer",
-       fold::fold(shape, chunkedWithTrailer({Connection{{"a"}}})), "(((u u) z) (a u))"},
+      {"response: version and code, then headers", fold::foldResponse(shape, response({Connection{{"a"}}})),
+       "(((v s) (a u)) u)"},
+      {"chunked body: chunks, last chunk, trailer", fold::fold(shape, chunkedWithTrailer({Connection{{"a"}}})),
+       "(((u u) z) (a u))"},
       {"Accept items",
        fold::fold(shape, Header{Accept{{{MediaRangeCtor{"r", "x", {}}, AcceptParam{QValue{1.0f}, {}}},
                                         {MediaRangeCtor{"k", "x", {}}, std::nullopt}}}}),
        "((r (q u)) ((k u) u))"},
       {"Accept-Encoding: Star counts as the unit",
-       fold::fold(shape, Header{AcceptEncoding{{{Star{}, QValue{1.0f}},
-                                                {Specific<ContentCoding>{ContentGZipCoding{}}, std::nullopt}}}}),
+       fold::fold(shape, Header{AcceptEncoding{
+                             {{Star{}, QValue{1.0f}}, {Specific<ContentCoding>{ContentGZipCoding{}}, std::nullopt}}}}),
        "((u q) ((g u) u))"},
       {"Accept-Charset: qualities only",
-       fold::fold(shape, Header{AcceptCharset{{{Specific<std::string>{"x"}, QValue{1.0f}},
-                                               {Star{}, std::nullopt}}}}),
+       fold::fold(shape, Header{AcceptCharset{{{Specific<std::string>{"x"}, QValue{1.0f}}, {Star{}, std::nullopt}}}}),
        "(q (u u))"},
       {"If-Match Star", fold::fold(shape, Header{IfMatch{Star{}}}), "u"},
       {"If-None-Match tags",
-       fold::fold(shape, Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{EntityTag{false, "1"}, EntityTag{true, "2"}}}}}),
+       fold::fold(shape,
+                  Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{EntityTag{false, "1"}, EntityTag{true, "2"}}}}}),
        "(1 (2 u))"},
       {"TE coding with parameters",
-       fold::fold(shape, Header{TE{{ExtensionTCoding{Chunked{}, AcceptParam{QValue{0.5f}, {}}}}}}),
-       "((u (q u)) u)"},
+       fold::fold(shape, Header{TE{{ExtensionTCoding{Chunked{}, AcceptParam{QValue{0.5f}, {}}}}}}), "((u (q u)) u)"},
       {"an ignored header", fold::fold(shape, Header{ExtensionHeader{"Connection", "close"}}), "u"},
   };
   for (const auto& r : rows) EXPECT_EQ(r.actual, r.expected) << r.what;

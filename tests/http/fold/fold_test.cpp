@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "../model/constructor_walk.hpp"
 #include "http/fold/algebras.hpp"
 #include "http/model/text_form.hpp"
-#include "../model/constructor_walk.hpp"
 
 namespace zubrell::http {
 namespace {
@@ -40,17 +40,15 @@ CalendarTime sampleDate() {
   return CalendarTime{1994, Month::November, 6, 8, 49, 37, 0, Weekday::Sunday, 309, "UTC", 0, false};
 }
 uri::HostPort sampleHostPort() { return uri::HostPort{uri::HostName{"example.org"}, 8080}; }
-uri::Uri absoluteUri() {
-  return uri::Absolute{"http", uri::HierPart{uri::AbsPath{{"a", "b"}}, "q=1"}};
-}
+uri::Uri absoluteUri() { return uri::Absolute{"http", uri::HierPart{uri::AbsPath{{"a", "b"}}, "q=1"}}; }
 uri::Uri relativeUri() { return uri::Relative{uri::AbsPath{{"doc"}}, std::nullopt}; }
 EntityTag strongTag() { return EntityTag{false, "\"abc\""}; }
 AcceptParam sampleAcceptParam() {
   return AcceptParam{QValue{0.8f}, {AcceptExtension{"level", "1"}, AcceptExtension{"x", std::nullopt}}};
 }
 ByteRangesSpecifier sampleRanges() {
-  return ByteRangesSpecifier{{ByteRangeSpecCtor{0, 499}, ByteRangeSpecCtor{9500, std::nullopt},
-                              SuffixByteRangeSpec{500}}};
+  return ByteRangesSpecifier{
+      {ByteRangeSpecCtor{0, 499}, ByteRangeSpecCtor{9500, std::nullopt}, SuffixByteRangeSpec{500}}};
 }
 
 // Every one of the 48 headers, in tag order.
@@ -60,22 +58,18 @@ std::vector<Header> everyHeader() {
               {AllMediaTypes{{Parameter{"level", "1"}}}, std::nullopt},
               {AllMediaSubTypes{"image", {}}, sampleAcceptParam()}}},
       AcceptCharset{{{Star{}, QValue{0.5f}}, {Specific<std::string>{"utf-8"}, std::nullopt}}},
-      AcceptEncoding{{{Star{}, std::nullopt},
-                      {Specific<ContentCoding>{ContentGZipCoding{}}, QValue{1.0f}}}},
-      AcceptLanguage{{{Specific<std::vector<std::string>>{{"en", "gb"}}, QValue{0.25f}},
-                      {Star{}, std::nullopt}}},
+      AcceptEncoding{{{Star{}, std::nullopt}, {Specific<ContentCoding>{ContentGZipCoding{}}, QValue{1.0f}}}},
+      AcceptLanguage{{{Specific<std::vector<std::string>>{{"en", "gb"}}, QValue{0.25f}}, {Star{}, std::nullopt}}},
       AcceptRanges{{"bytes"}},
       Age{3600},
-      Allow{{OPTIONS{}, GET{}, HEAD{}, POST{}, PUT{}, DELETE{}, TRACE{}, CONNECT{},
-             ExtensionMethod{"PATCH"}}},
+      Allow{{OPTIONS{}, GET{}, HEAD{}, POST{}, PUT{}, DELETE{}, TRACE{}, CONNECT{}, ExtensionMethod{"PATCH"}}},
       Authorization{},
-      CacheControl{{NoCache{{"Set-Cookie"}}, NoStore{}, MaxAge{60}, MaxStale{std::nullopt},
-                    MaxStale{30}, MinFresh{10}, NoTransform{}, OnlyIfCached{}, Public{},
-                    Private{{}}, MustRevalidate{}, ProxyRevalidate{}, SMaxAge{5},
-                    CacheExtension{"community", "\"UCI\""}}},
+      CacheControl{{NoCache{{"Set-Cookie"}}, NoStore{}, MaxAge{60}, MaxStale{std::nullopt}, MaxStale{30}, MinFresh{10},
+                    NoTransform{}, OnlyIfCached{}, Public{}, Private{{}}, MustRevalidate{}, ProxyRevalidate{},
+                    SMaxAge{5}, CacheExtension{"community", "\"UCI\""}}},
       Connection{{"keep-alive", "close"}},
-      ContentEncoding{{ContentGZipCoding{}, ContentCompressCoding{}, ContentDeflateCoding{},
-                       ContentIdentityCoding{}, ContentJARCoding{}, ContentOtherCoding{"br"}}},
+      ContentEncoding{{ContentGZipCoding{}, ContentCompressCoding{}, ContentDeflateCoding{}, ContentIdentityCoding{},
+                       ContentJARCoding{}, ContentOtherCoding{"br"}}},
       ContentLanguage{{LanguageTag{"en", {}}, LanguageTag{"de", {"CH", "x"}}}},
       ContentLength{5},
       ContentLocation{relativeUri()},
@@ -85,8 +79,9 @@ std::vector<Header> everyHeader() {
       Date{sampleDate()},
       ETag{EntityTag{true, "\"w\""}},
       Expect{{Expectation100Continue{},
-              ExpectationExtension{"foo", std::pair<std::string, std::vector<ExpectParam>>{
-                                              "bar", {ExpectParam{"p", "v"}, ExpectParam{"q", std::nullopt}}}},
+              ExpectationExtension{"foo",
+                                   std::pair<std::string, std::vector<ExpectParam>>{
+                                       "bar", {ExpectParam{"p", "v"}, ExpectParam{"q", std::nullopt}}}},
               ExpectationExtension{"baz", std::nullopt}}},
       Expires{sampleDate()},
       From{},
@@ -142,10 +137,11 @@ Row row(const char* type, const T& v) {
 }
 
 std::vector<Row> identityRows() {
-  const Request request{RequestLine{GET{}, URI{uri::Reference{absoluteUri(), "frag"}}, Version{1, 1}},
-                        everyHeader(), MessageBody{EntityBody{"hello"}}};
+  const Request request{RequestLine{GET{}, URI{uri::Reference{absoluteUri(), "frag"}}, Version{1, 1}}, everyHeader(),
+                        MessageBody{EntityBody{"hello"}}};
   const Response response{StatusLine{Version{1, 0}, StatusCode{'4', "04"}, "Not Found"},
-                          {Date{sampleDate()}, ContentLength{0}}, chunkedBody()};
+                          {Date{sampleDate()}, ContentLength{0}},
+                          chunkedBody()};
   return {
       row("Version", Version{1, 10}),
       row("ContentCoding", ContentCoding{ContentOtherCoding{"x-zip"}}),
@@ -160,8 +156,7 @@ std::vector<Row> identityRows() {
       row("EntityTag", EntityTag{true, "\"xyzzy\""}),
       row("MessageBody", chunkedBody()),
       row("Request", request),
-      row("RequestLine", RequestLine{CONNECT{}, Authority{uri::Server{"user", sampleHostPort()}},
-                                     Version{1, 0}}),
+      row("RequestLine", RequestLine{CONNECT{}, Authority{uri::Server{"user", sampleHostPort()}}, Version{1, 0}}),
       row("Method", Method{ExtensionMethod{"PROPFIND"}}),
       row("RequestUri", RequestUri{NoResource{}}),
       row("Response", response),
@@ -209,14 +204,11 @@ std::string list(const std::vector<std::string>& xs) {
   return out + "]";
 }
 std::string opt(const std::optional<std::string>& x) { return x ? *x : "-"; }
-std::string star(const StarOr<std::string>& x) {
-  return fold::starOrDefault<std::string>("*", x);
-}
+std::string star(const StarOr<std::string>& x) { return fold::starOrDefault<std::string>("*", x); }
 
 const TextAlg& showAlg() {
   static const TextAlg alg = [] {
-    TextAlg a = algebra::reduceAlg<std::string>(
-        [](std::string x, std::string y) { return x + y; }, std::string());
+    TextAlg a = algebra::reduceAlg<std::string>([](std::string x, std::string y) { return x + y; }, std::string());
     a.onMediaRange = [](const std::string& t, const std::string& s, std::vector<std::string> ps) {
       return t + "/" + s + list(ps);
     };
@@ -244,8 +236,7 @@ const TextAlg& showAlg() {
     a.onVersion = [](const mpz_class& major, const mpz_class& minor) {
       return major.get_str() + "." + minor.get_str();
     };
-    a.onChunkedBody = [](std::vector<std::string> chunks, std::string last,
-                         std::vector<std::string> trailer) {
+    a.onChunkedBody = [](std::vector<std::string> chunks, std::string last, std::vector<std::string> trailer) {
       return "Chunked" + list(chunks) + last + list(trailer);
     };
     a.onChunk = [](std::int32_t size, std::optional<std::string> ext, const std::string& data) {
@@ -256,13 +247,10 @@ const TextAlg& showAlg() {
       return ";" + n + "=" + opt(v);
     };
     a.onExtensionHeader = [](const std::string& n, const std::string& v) { return n + ":" + v; };
-    a.onRequest = [](std::string line, std::vector<std::string> headers,
-                     std::optional<std::string> body) {
+    a.onRequest = [](std::string line, std::vector<std::string> headers, std::optional<std::string> body) {
       return "Request " + line + " " + list(headers) + " " + opt(body);
     };
-    a.onRequestLine = [](std::string m, std::string u, std::string v) {
-      return m + " " + u + " " + v;
-    };
+    a.onRequestLine = [](std::string m, std::string u, std::string v) { return m + " " + u + " " + v; };
     return a;
   }();
   return alg;
@@ -271,8 +259,8 @@ const TextAlg& showAlg() {
 TEST(Fold, SlotsReceiveFieldsByTheFieldRule) {
   const Header accept = Accept{{{MediaRangeCtor{"text", "html", {}}, AcceptParam{QValue{0.5f}, {}}},
                                 {MediaRangeCtor{"a", "b", {}}, std::nullopt}}};
-  const Header encoding = AcceptEncoding{
-      {{Star{}, std::nullopt}, {Specific<ContentCoding>{ContentGZipCoding{}}, QValue{1.0f}}}};
+  const Header encoding =
+      AcceptEncoding{{{Star{}, std::nullopt}, {Specific<ContentCoding>{ContentGZipCoding{}}, QValue{1.0f}}}};
   const MessageBody body =
       ChunkedBody{{Chunk{3, ChunkExtension{"e", std::nullopt}, "abc"}, Chunk{1, std::nullopt, "d"}},
                   LastChunk{std::nullopt},
@@ -286,12 +274,10 @@ TEST(Fold, SlotsReceiveFieldsByTheFieldRule) {
       {fold::fold(showAlg(), encoding), "AcceptEncoding[(*,-),(gzip,q10)]"},
       {fold::fold(showAlg(), Header{IfMatch{Star{}}}), "IfMatch*"},
       {fold::fold(showAlg(), Header{IfMatch{Specific<std::vector<EntityTag>>{{}}}}), "IfMatch[]"},
-      {fold::fold(showAlg(),
-                  Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{EntityTag{true, "\"a\""}}}}}),
+      {fold::fold(showAlg(), Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{EntityTag{true, "\"a\""}}}}}),
        "W/\"a\""},  // left to the base algebra: the reduce of the tags
       // URI values arrive unchanged.
-      {fold::fold(showAlg(), Header{Host{sampleHostPort()}}),
-       "Host " + textForm(sampleHostPort())},
+      {fold::fold(showAlg(), Header{Host{sampleHostPort()}}), "Host " + textForm(sampleHostPort())},
       // Trailer headers are folded like headers; lists keep their order.
       {fold::fold(showAlg(), body), "Chunked[3;e=-abc,1-d]0-[T:1]"},
       // No headers, no body.

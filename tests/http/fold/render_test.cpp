@@ -23,8 +23,7 @@ TEST(RenderMessage, StartLineHeadersEmptyLineBody) {
   EXPECT_EQ(statusLine, "HTTP/1.1 200 OK\r\n");
   EXPECT_EQ(renderResponse(statusLine, {"Connection: close", "Content-Length: 5"}, "hello"),
             "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello");
-  EXPECT_EQ(renderRequest(renderRequestLine("GET", "*", "HTTP/1.1"), {}, std::nullopt),
-            "GET * HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(renderRequest(renderRequestLine("GET", "*", "HTTP/1.1"), {}, std::nullopt), "GET * HTTP/1.1\r\n\r\n");
   // The body is copied byte for byte; an empty phrase keeps both blanks.
   EXPECT_EQ(renderRequest("L\r\n", {}, std::string("a\r\n\0b", 5)), std::string("L\r\n\r\na\r\n\0b", 10));
   EXPECT_EQ(renderStatusLine("HTTP/1.1", "200", ""), "HTTP/1.1 200 \r\n");
@@ -40,16 +39,21 @@ TEST(RenderMessage, Chunks) {
   EXPECT_EQ(renderLastChunk(renderChunkExtension("x", std::nullopt)), "0;x\r\n");
   const std::string chunks = renderChunk(2, std::nullopt, "ab");
   EXPECT_EQ(renderChunkedBody({chunks}, renderLastChunk(std::nullopt), {}), "2\r\nab\r\n0\r\n\r\n");
-  EXPECT_EQ(renderChunkedBody({chunks}, renderLastChunk(std::nullopt), {"X: y"}),
-            "2\r\nab\r\n0\r\nX: y\r\n\r\n");
+  EXPECT_EQ(renderChunkedBody({chunks}, renderLastChunk(std::nullopt), {"X: y"}), "2\r\nab\r\n0\r\nX: y\r\n\r\n");
 }
 
 TEST(RenderMessage, ChunkSizeText) {
   const std::vector<std::pair<std::int32_t, std::string>> rows = {
-      {1, "1"},       {26, "1a"},       {255, "ff"},  {4096, "1000"}, {0x7fffffff, "7fffffff"},
+      {1, "1"},
+      {26, "1a"},
+      {255, "ff"},
+      {4096, "1000"},
+      {0x7fffffff, "7fffffff"},
       // Never read from a request: zero is written as one digit, a negative
       // size as "-" and its magnitude.
-      {0, "0"},       {-1, "-1"},       {INT32_MIN, "-80000000"},
+      {0, "0"},
+      {-1, "-1"},
+      {INT32_MIN, "-80000000"},
   };
   for (const auto& [n, text] : rows) EXPECT_EQ(chunkSizeText(n), text) << n;
 }
@@ -58,19 +62,32 @@ TEST(RenderMessage, Versions) {
   EXPECT_EQ(renderVersion(1, 1), "HTTP/1.1");
   EXPECT_EQ(renderVersion(1, 10), "HTTP/1.10");
   EXPECT_EQ(renderVersion(10, 0), "HTTP/10.0");
-  EXPECT_EQ(renderVersion(mpz_class("123456789012345678901234567890"), 0),
-            "HTTP/123456789012345678901234567890.0");
+  EXPECT_EQ(renderVersion(mpz_class("123456789012345678901234567890"), 0), "HTTP/123456789012345678901234567890.0");
 }
 
 // ---------------------------------------------------------------- quality values
 
 TEST(RenderValues, QValue) {
   const std::vector<std::pair<float, std::string>> rows = {
-      {1.0f, "1.0"},     {0.0f, "0.0"},     {0.5f, "0.5"},      {0.25f, "0.25"},  {0.125f, "0.125"},
-      {0.105f, "0.105"}, {0.01f, "0.01"},   {0.001f, "0.001"},  {0.8f, "0.8"},    {0.75f, "0.75"},
-      {0.333f, "0.333"}, {0.1f, "0.1"},     {12.5f, "2.5"},
+      {1.0f, "1.0"},
+      {0.0f, "0.0"},
+      {0.5f, "0.5"},
+      {0.25f, "0.25"},
+      {0.125f, "0.125"},
+      {0.105f, "0.105"},
+      {0.01f, "0.01"},
+      {0.001f, "0.001"},
+      {0.8f, "0.8"},
+      {0.75f, "0.75"},
+      {0.333f, "0.333"},
+      {0.1f, "0.1"},
+      {12.5f, "2.5"},
       // Halfway cases after the single-precision product go to the even neighbour.
-      {0.0005f, "0.0"},  {0.0015f, "0.002"}, {0.0025f, "0.002"}, {0.9995f, "1.0"}, {0.9985f, "0.998"},
+      {0.0005f, "0.0"},
+      {0.0015f, "0.002"},
+      {0.0025f, "0.002"},
+      {0.9995f, "1.0"},
+      {0.9985f, "0.998"},
   };
   for (const auto& [w, text] : rows) EXPECT_EQ(renderQValue(w), text) << w;
 }
@@ -88,8 +105,7 @@ struct Row {
 };
 
 void expectRows(const std::vector<Row>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(rows[i].rendered, rows[i].expected) << "row " << i;
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].rendered, rows[i].expected) << "row " << i;
 }
 
 CalendarTime utc(std::int32_t year, Month month, std::int32_t day, std::int32_t hour, std::int32_t min,
@@ -103,9 +119,9 @@ uri::HostPort host(std::string name, std::optional<std::int32_t> port = std::nul
 
 // http://a.example/x?q
 uri::Uri absoluteUri() {
-  return uri::Absolute{"http", uri::HierPart{uri::NetPath{uri::Server{std::nullopt, host("a.example")},
-                                                          uri::UriPath{uri::AbsPath{{"x"}}}},
-                                             "q"}};
+  return uri::Absolute{
+      "http", uri::HierPart{
+                  uri::NetPath{uri::Server{std::nullopt, host("a.example")}, uri::UriPath{uri::AbsPath{{"x"}}}}, "q"}};
 }
 
 const EntityTag tagX{false, "\"x\""};
@@ -136,9 +152,14 @@ TEST(RenderAlg, MessagesAndStartLines) {
 
 TEST(RenderAlg, MethodsAndTargets) {
   expectRows({
-      {wire(Method{OPTIONS{}}), "OPTIONS"}, {wire(Method{GET{}}), "GET"},       {wire(Method{HEAD{}}), "HEAD"},
-      {wire(Method{POST{}}), "POST"},       {wire(Method{PUT{}}), "PUT"},       {wire(Method{DELETE{}}), "DELETE"},
-      {wire(Method{TRACE{}}), "TRACE"},     {wire(Method{CONNECT{}}), "CONNECT"},
+      {wire(Method{OPTIONS{}}), "OPTIONS"},
+      {wire(Method{GET{}}), "GET"},
+      {wire(Method{HEAD{}}), "HEAD"},
+      {wire(Method{POST{}}), "POST"},
+      {wire(Method{PUT{}}), "PUT"},
+      {wire(Method{DELETE{}}), "DELETE"},
+      {wire(Method{TRACE{}}), "TRACE"},
+      {wire(Method{CONNECT{}}), "CONNECT"},
       {wire(Method{ExtensionMethod{"PATCH"}}), "PATCH"},
       {wire(Method{ExtensionMethod{"get"}}), "get"},
       {wire(RequestUri{NoResource{}}), "*"},
@@ -203,9 +224,9 @@ TEST(RenderAlg, StatusTable) {
   }
   EXPECT_EQ(wire(statusCode505), "505");
   EXPECT_EQ(wire(statusCode307), "307");
-  for (const StatusCode& unknown : {StatusCode{'2', "99"}, StatusCode{'3', "06"}, StatusCode{'4', "18"},
-                                    StatusCode{'6', "00"}, StatusCode{'2', "0"}, StatusCode{'2', "000"},
-                                    StatusCode{'x', "00"}})
+  for (const StatusCode& unknown :
+       {StatusCode{'2', "99"}, StatusCode{'3', "06"}, StatusCode{'4', "18"}, StatusCode{'6', "00"},
+        StatusCode{'2', "0"}, StatusCode{'2', "000"}, StatusCode{'x', "00"}})
     EXPECT_EQ(reasonPhrase(unknown), "Unknown Extension Code") << wire(unknown);
 }
 
@@ -218,8 +239,8 @@ TEST(RenderAlg, HeaderLines) {
       {wire(Header{Accept{{}}}), "Accept: "},
       {wire(Header{AcceptCharset{{{Specific<std::string>{"iso-8859-5"}, std::nullopt}, {Star{}, QValue{0.5f}}}}}),
        "Accept-Charset: iso-8859-5,*;q=0.5"},
-      {wire(Header{AcceptEncoding{{{Specific<ContentCoding>{ContentGZipCoding{}}, QValue{1.0f}},
-                                   {Star{}, QValue{0.0f}}}}}),
+      {wire(Header{
+           AcceptEncoding{{{Specific<ContentCoding>{ContentGZipCoding{}}, QValue{1.0f}}, {Star{}, QValue{0.0f}}}}}),
        "Accept-Encoding: gzip;q=1.0,*;q=0.0"},
       {wire(Header{AcceptLanguage{{{Specific<std::vector<std::string>>{{"da"}}, std::nullopt},
                                    {Specific<std::vector<std::string>>{{"en", "gb"}}, QValue{0.8f}},
@@ -235,13 +256,12 @@ TEST(RenderAlg, HeaderLines) {
       {wire(Header{Connection{{}}}), "Connection: "},
       {wire(Header{ContentEncoding{{ContentGZipCoding{}, ContentOtherCoding{"X-Zip"}}}}),
        "Content-Encoding: gzip,X-Zip"},
-      {wire(Header{ContentLanguage{{LanguageTag{"en", {"US"}}, LanguageTag{"da", {}}}}}),
-       "Content-Language: en-US,da"},
+      {wire(Header{ContentLanguage{{LanguageTag{"en", {"US"}}, LanguageTag{"da", {}}}}}), "Content-Language: en-US,da"},
       {wire(Header{ContentLength{5}}), "Content-Length: 5"},
       {wire(Header{ContentLocation{absoluteUri()}}), "Content-Location: http://a.example/x?q"},
       {wire(Header{ContentMD5{}}), "TODO: md5 digest not supported"},
-      {wire(Header{ContentRange{"bytes", Specific<std::pair<mpz_class, mpz_class>>{{0, 499}},
-                                Specific<mpz_class>{1234}}}),
+      {wire(Header{
+           ContentRange{"bytes", Specific<std::pair<mpz_class, mpz_class>>{{0, 499}}, Specific<mpz_class>{1234}}}),
        "Content-Range: bytes 0-499/1234"},
       {wire(Header{ContentRange{"bytes", Star{}, Specific<mpz_class>{1234}}}), "Content-Range: bytes */1234"},
       {wire(Header{ContentRange{"bytes", Specific<std::pair<mpz_class, mpz_class>>{{1, 2}}, Star{}}}),
@@ -262,8 +282,7 @@ TEST(RenderAlg, HeaderLines) {
       {wire(Header{Host{uri::HostPort{uri::IPv4Address{"010", "0", "0", "1"}, -1}}}), "Host: 010.0.0.1:-1"},
       {wire(Header{IfMatch{Star{}}}), "If-Match: *"},
       {wire(Header{IfModifiedSince{rfcDate}}), "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT"},
-      {wire(Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{tagX, tagY}}}}),
-       "If-None-Match: \"x\",W/\"y\""},
+      {wire(Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{tagX, tagY}}}}), "If-None-Match: \"x\",W/\"y\""},
       {wire(Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{}}}}), "If-None-Match: "},
       {wire(Header{IfRange{IfRangeEntityTag{tagX}}}), "If-Range: \"x\""},
       {wire(Header{IfRange{IfRangeDate{rfcDate}}}), "If-Range: Sun, 06 Nov 1994 08:49:37 GMT"},
@@ -274,15 +293,16 @@ TEST(RenderAlg, HeaderLines) {
       {wire(Header{Pragma{{NoCachePragma{}, ExtensionPragma{"a", "b"}}}}), "Pragma: no-cache,a=b"},
       {wire(Header{ProxyAuthenticate{}}), "TODO: implement challenge"},
       {wire(Header{ProxyAuthorization{}}), "TODO: implement credentials"},
-      {wire(Header{Range{ByteRangesSpecifier{{ByteRangeSpecCtor{0, 499}, ByteRangeSpecCtor{500, std::nullopt},
-                                               SuffixByteRangeSpec{200}}}}}),
+      {wire(Header{Range{ByteRangesSpecifier{
+           {ByteRangeSpecCtor{0, 499}, ByteRangeSpecCtor{500, std::nullopt}, SuffixByteRangeSpec{200}}}}}),
        "Range: bytes=0-499,500-,-200"},
       {wire(Header{Referer{uri::Relative{uri::RelPath{"a", uri::UriPath{uri::AbsPath{{"b"}}}}, std::nullopt}}}),
        "Referer: a/b"},
       {wire(Header{RetryAfter{RetryAfterDelay{120}}}), "Retry-After: 120"},
       {wire(Header{RetryAfter{RetryAfterDate{rfcDate}}}), "Retry-After: Sun, 06 Nov 1994 08:49:37 GMT"},
       {wire(Header{Server{{"A/1", "(x)"}}}), "Server: A/1 (x)"},
-      {wire(Header{TE{{TrailerTCoding{}, ExtensionTCoding{TransferExtension{"deflate", {}}, AcceptParam{QValue{0.5f}, {}}}}}}),
+      {wire(Header{
+           TE{{TrailerTCoding{}, ExtensionTCoding{TransferExtension{"deflate", {}}, AcceptParam{QValue{0.5f}, {}}}}}}),
        "TE: trailers,deflate;q=0.5"},
       {wire(Header{Trailer{{"Expires", "X-A"}}}), "Trailer: Expires,X-A"},
       {wire(Header{TransferEncoding{{TransferExtension{"gzip", {Parameter{"a", "b"}}}, Chunked{}}}}),
@@ -351,9 +371,9 @@ TEST(RenderAlg, HeaderValues) {
       {wire(Expectation{ExpectationExtension{
            "foo", std::pair<std::string, std::vector<ExpectParam>>{"bar", {ExpectParam{"p", "1"}}}}}),
        "foo=bar ;p=1"},
-      {wire(Expectation{ExpectationExtension{
-           "foo", std::pair<std::string, std::vector<ExpectParam>>{"bar", {ExpectParam{"p", std::nullopt},
-                                                                           ExpectParam{"q", "2"}}}}}),
+      {wire(Expectation{ExpectationExtension{"foo",
+                                             std::pair<std::string, std::vector<ExpectParam>>{
+                                                 "bar", {ExpectParam{"p", std::nullopt}, ExpectParam{"q", "2"}}}}}),
        "foo=bar ;p;q=2"},
       {wire(Expectation{ExpectationExtension{"foo", std::pair<std::string, std::vector<ExpectParam>>{"bar", {}}}}),
        "foo=bar "},

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "../grammar/request_fixtures.hpp"
 #include "http/fold/render_alg.hpp"
 #include "http/grammar/request.hpp"
 #include "http/model/text_form.hpp"
-#include "../grammar/request_fixtures.hpp"
 
 namespace zubrell::http {
 namespace {

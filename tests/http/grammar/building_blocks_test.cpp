@@ -23,10 +23,7 @@ std::string form(char c) { return parser::charTextForm(c); }
 std::string form(const mpz_class& n) { return n.get_str(); }
 std::string form(std::int32_t n) { return std::to_string(n); }
 template <class T>
-  requires isModelType<T>
-std::string form(const T& v) {
-  return textForm(v);
-}
+requires isModelType<T> std::string form(const T& v) { return textForm(v); }
 template <class V>
 std::string form(const std::vector<V>& vs) {
   std::string out = "[";
@@ -94,9 +91,9 @@ const std::vector<Row> kRows = {
     {"CRLF", "\n", "fails at Just (1,1): symbol '\\r':\n   not expecting '\\n'"},
     {"lws", "\r\n  x", R"~(' ' rest "x")~"},
     {"lws", "\t \tx", R"~(' ' rest "x")~"},
-    {"lws", "\r\nH",
-     "fails at Just (2,1): symbol ' ':\n   not expecting 'H'\nor symbol '\\t':\n   not expecting 'H'"},
-    {"lws", "", "fails at Nothing: symbol ' ':\n   unexpected empty input\nor symbol '\\t':\n   unexpected empty input"},
+    {"lws", "\r\nH", "fails at Just (2,1): symbol ' ':\n   not expecting 'H'\nor symbol '\\t':\n   not expecting 'H'"},
+    {"lws", "",
+     "fails at Nothing: symbol ' ':\n   unexpected empty input\nor symbol '\\t':\n   unexpected empty input"},
     {"optional lws", "\r\nH", R"~(Nothing rest "\r\nH")~"},
     {"optional lws", "\r\n\r\n x", R"~(Nothing rest "\r\n\r\n x")~"},
     // classes
@@ -118,7 +115,10 @@ const std::vector<Row> kRows = {
     {"textChar", "\x80", R"~('\128' rest "")~"},
     // tokens
     {"token", "abc;d", R"~("abc" rest ";d")~"},
-    {"token", "ab\xe9" "c", R"~("ab\233c" rest "")~"},
+    {"token",
+     "ab\xe9"
+     "c",
+     R"~("ab\233c" rest "")~"},
     {"token", " abc", "fails at Nothing: unwanted match"},
     {"token", "", "fails at Nothing: cannot match nothing"},
     // quoted strings
@@ -178,7 +178,8 @@ const std::vector<Row> kRows = {
      "or match with \"HEAD\" expected\nor match with \"POST\" expected\nor match with \"PUT\" expected\n"
      "or match with \"DELETE\" expected\nor match with \"TRACE\" expected\n"
      "or match with \"CONNECT\" expected\nor unwanted match\nor no matching alternative"},
-    {"method", "", "fails at Nothing: match with \"OPTIONS\" expected\nor match with \"GET\" expected\n"
+    {"method", "",
+     "fails at Nothing: match with \"OPTIONS\" expected\nor match with \"GET\" expected\n"
      "or match with \"HEAD\" expected\nor match with \"POST\" expected\nor match with \"PUT\" expected\n"
      "or match with \"DELETE\" expected\nor match with \"TRACE\" expected\n"
      "or match with \"CONNECT\" expected\nor cannot match nothing\nor no matching alternative"},
@@ -251,9 +252,8 @@ void forInputs(const std::string& alphabet, std::size_t maxLength, const std::fu
 }
 
 const CharParser<char>& refLws() {
-  static const auto p =
-      parser::seq([](std::optional<std::string>, std::string) { return ' '; }, charOptional(CRLF()),
-                  charMany1(charOrElse(SP(), HT())));
+  static const auto p = parser::seq([](std::optional<std::string>, std::string) { return ' '; }, charOptional(CRLF()),
+                                    charMany1(charOrElse(SP(), HT())));
   return p;
 }
 const CharParser<char>& refTextChar() {
@@ -293,8 +293,8 @@ CharParser<List<std::string>> refCommaList(std::optional<std::int32_t> minimum, 
                                            CharParser<std::string> element) {
   using Items = List<std::optional<std::string>>;
   const auto skip = charOptional(refLws());
-  const auto comma = parser::seq([](std::optional<char>, char, std::optional<char>) { return ','; }, skip,
-                                 charSymbol(','), skip);
+  const auto comma =
+      parser::seq([](std::optional<char>, char, std::optional<char>) { return ','; }, skip, charSymbol(','), skip);
   const auto items = parser::seq(
       [](std::optional<char>, std::optional<std::string> first, Items rest, std::optional<char>) {
         rest.insert(rest.begin(), std::move(first));
@@ -340,8 +340,7 @@ TEST(BuildingBlocks, LwsSequencingSkipsAfterEveryStep) {
   EXPECT_EQ(outcome(bound, "a\r\n \r\n b"), "fails at Just (2,2): symbol 'b':\n   not expecting '\\r'");
   // lwsThen skips between its parts, not after the second
   EXPECT_EQ(outcome(lwsThen(charSymbol('a'), charSymbol('b')), "a b c"), R"~('b' rest " c")~");
-  EXPECT_EQ(outcome(lwsMap([](char c) { return std::string(2, c); }, charSymbol('a')), "a  x"),
-            R"~("aa" rest "x")~");
+  EXPECT_EQ(outcome(lwsMap([](char c) { return std::string(2, c); }, charSymbol('a')), "a  x"), R"~("aa" rest "x")~");
   // number skips after its digits itself, so a rule step after it skips again
   const auto numberThenSemicolon = lwsSeq([](mpz_class n, char) { return n; }, number(), charSymbol(';'));
   EXPECT_EQ(outcome(numberThenSemicolon, "5\r\n \r\n ;"), R"~(5 rest "")~");
@@ -372,8 +371,9 @@ TEST(BuildingBlocks, CommentsNestAMillionDeep) {
   onEightMiBStack([&] {
     const auto closedText = parser::annotateText(std::string(kDepth, '(') + std::string(kDepth, ')') + "x");
     const auto ok = runCharParser(comment(), closedText.stream());
-    closed = ok.parsed() ? std::to_string(ok.asParsed().tree.size()) + " " + form(std::string(ok.asParsed().remaining.view()))
-                         : "failed";
+    closed = ok.parsed()
+                 ? std::to_string(ok.asParsed().tree.size()) + " " + form(std::string(ok.asParsed().remaining.view()))
+                 : "failed";
     const auto openText = parser::annotateText(std::string(kDepth, '('));
     const auto bad = runCharParser(comment(), openText.stream());
     unclosed = bad.failed() ? parser::optionalPositionTextForm(bad.asFailed().errorat) + " " +

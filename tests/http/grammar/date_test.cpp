@@ -52,7 +52,7 @@ const std::vector<Row> kDates = {
     {"Sun, 06 Nov 1994 08:49:37 GMT  x", kNov6 + " rest \"  x\""},
     {"Sun Nov  6 08:49:37 1994x", kNov6 + " rest \"x\""},
     {"Sun Nov  6 08:49:37 19945", "fails at Just (1,4): symbol ',':\n   not expecting ' '\nor " + kLongWeekdays +
-                                     "\nor need between 4 and 4 instances"},
+                                      "\nor need between 4 and 4 instances"},
     // the weekday is read but not compared with the date
     {"Mon, 06 Nov 1994 08:49:37 GMT", kNov6 + " rest \"\""},
     // fields beyond their range carry over
@@ -65,8 +65,8 @@ const std::vector<Row> kDates = {
     {"Sunday, 06-Nov-05 08:49:37 GMT", utc(1905, "November", 6, 8, 49, 37, "Monday", 309) + " rest \"\""},
     {"Friday, 01-Jan-99 00:00:00 GMT", utc(1999, "January", 1, 0, 0, 0, "Friday", 0) + " rest \"\""},
     // failures
-    {"Sun, 6 Nov 1994 08:49:37 GMT",
-     "fails at Nothing: need between 2 and 2 instances\nor " + kLongWeekdays + "\nor symbol ' ':\n   not expecting ','"},
+    {"Sun, 6 Nov 1994 08:49:37 GMT", "fails at Nothing: need between 2 and 2 instances\nor " + kLongWeekdays +
+                                         "\nor symbol ' ':\n   not expecting ','"},
     {"sun, 06 nov 1994 08:49:37 gmt",
      "fails at Just (1,1): " + kShortWeekdays + "\nor " + kLongWeekdays + "\nor " + kShortWeekdays},
     {"Sun, 06 Nov 1994 08:49:37 UTC", "fails at Just (1,27): match with \"GMT\" expected\nor " + kLongWeekdays +
@@ -75,8 +75,8 @@ const std::vector<Row> kDates = {
                                     "\nor need between 2 and 2 instances\nor symbol ' ':\n   not expecting '6'"},
     {"Sun, 06 Nov 19940 08:49:37 GMT", "fails at Nothing: need between 4 and 4 instances\nor " + kLongWeekdays +
                                            "\nor symbol ' ':\n   not expecting ','"},
-    {"Sun, 06 Nov 1994  08:49:37 GMT", "fails at Just (1,18): need between 2 and 2 instances\nor " +
-                                           kLongWeekdays + "\nor symbol ' ':\n   not expecting ','"},
+    {"Sun, 06 Nov 1994  08:49:37 GMT", "fails at Just (1,18): need between 2 and 2 instances\nor " + kLongWeekdays +
+                                           "\nor symbol ' ':\n   not expecting ','"},
     {"Sun, 06 Xyz 1994 08:49:37 GMT",
      "fails at Just (1,9): match with \"Jan\" expected\nor match with \"Feb\" expected\n"
      "or match with \"Mar\" expected\nor match with \"Apr\" expected\nor match with \"May\" expected\n"
@@ -84,9 +84,10 @@ const std::vector<Row> kDates = {
      "or match with \"Sep\" expected\nor match with \"Oct\" expected\nor match with \"Nov\" expected\n"
      "or match with \"Dec\" expected\nor not a month\nor " +
          kLongWeekdays + "\nor symbol ' ':\n   not expecting ','"},
-    {"Sunday, 06-Nov-1994 08:49:37 GMT", "fails at Just (1,4): "
-                                             "symbol ',':\n   not expecting 'd'\nor need between 2 and 2 instances\n"
-                                             "or symbol ' ':\n   not expecting 'd'"},
+    {"Sunday, 06-Nov-1994 08:49:37 GMT",
+     "fails at Just (1,4): "
+     "symbol ',':\n   not expecting 'd'\nor need between 2 and 2 instances\n"
+     "or symbol ' ':\n   not expecting 'd'"},
     {"", "fails at Nothing: " + kShortWeekdays + "\nor " + kLongWeekdays + "\nor " + kShortWeekdays},
 };
 
@@ -126,14 +127,13 @@ TEST(HttpDate, CalendarArithmeticMatchesTheCLibrary) {
     std::tm out{};
     gmtime_r(&t, &out);
     const CalendarTime c = toCalendarTime({year, static_cast<Month>(mon), day}, {hour, minute, second});
-    ASSERT_EQ(std::to_string(c.ctYear) + "-" + std::to_string(static_cast<int>(c.ctMonth)) + "-" +
-                  std::to_string(c.ctDay) + " " + std::to_string(c.ctHour) + ":" + std::to_string(c.ctMin) + ":" +
-                  std::to_string(c.ctSec) + " wd" + std::to_string(static_cast<int>(c.ctWDay)) + " yd" +
-                  std::to_string(c.ctYDay),
-              std::to_string(out.tm_year + 1900) + "-" + std::to_string(out.tm_mon) + "-" +
-                  std::to_string(out.tm_mday) + " " + std::to_string(out.tm_hour) + ":" + std::to_string(out.tm_min) +
-                  ":" + std::to_string(out.tm_sec) + " wd" + std::to_string(out.tm_wday) + " yd" +
-                  std::to_string(out.tm_yday))
+    ASSERT_EQ(
+        std::to_string(c.ctYear) + "-" + std::to_string(static_cast<int>(c.ctMonth)) + "-" + std::to_string(c.ctDay) +
+            " " + std::to_string(c.ctHour) + ":" + std::to_string(c.ctMin) + ":" + std::to_string(c.ctSec) + " wd" +
+            std::to_string(static_cast<int>(c.ctWDay)) + " yd" + std::to_string(c.ctYDay),
+        std::to_string(out.tm_year + 1900) + "-" + std::to_string(out.tm_mon) + "-" + std::to_string(out.tm_mday) +
+            " " + std::to_string(out.tm_hour) + ":" + std::to_string(out.tm_min) + ":" + std::to_string(out.tm_sec) +
+            " wd" + std::to_string(out.tm_wday) + " yd" + std::to_string(out.tm_yday))
         << year << " " << mon << " " << day << " " << hour << ":" << minute << ":" << second;
   }
 }

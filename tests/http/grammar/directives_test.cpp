@@ -54,8 +54,7 @@ const std::vector<Row> kLines = {
     {"Cache-Control: no-cachex", R"~(CacheControl [NoCache []] rest "x")~"},
     // the number and its directive each skip one fold
     {"Cache-Control: max-age=5\r\n \r\n ,x", R"~(CacheControl [MaxAge 5,CacheExtension "x" Nothing] rest "")~"},
-    {"Cache-Control: private=\"a\"\r\n \r\n \r\n ,x",
-     R"~(CacheControl [Private ["a"]] rest ",x")~"},
+    {"Cache-Control: private=\"a\"\r\n \r\n \r\n ,x", R"~(CacheControl [Private ["a"]] rest ",x")~"},
     {"Cache-Control:", "fails at Nothing: wrong number of elements"},
     {"Cache-Control: ,", "fails at Nothing: wrong number of elements"},
     // Pragma
@@ -69,7 +68,8 @@ const std::vector<Row> kLines = {
     {"Expect: 100-continued", R"~(Expect [Expectation100Continue] rest "d")~"},
     {"Expect: foo=bar;a;b=\"c\"",
      R"~(Expect [ExpectationExtension "foo" (Just ("bar",[ExpectParam "a" Nothing,ExpectParam "b" (Just "\"c\"")]))] rest "")~"},
-    {"Expect: foo = bar ; a = 1", R"~(Expect [ExpectationExtension "foo" (Just ("bar",[ExpectParam "a" (Just "1")]))] rest "")~"},
+    {"Expect: foo = bar ; a = 1",
+     R"~(Expect [ExpectationExtension "foo" (Just ("bar",[ExpectParam "a" (Just "1")]))] rest "")~"},
     {"Expect: foo", R"~(Expect [ExpectationExtension "foo" Nothing] rest "")~"},
     {"Expect: foo;a", R"~(Expect [ExpectationExtension "foo" Nothing] rest ";a")~"},
     {"Expect:", "fails at Nothing: wrong number of elements"},

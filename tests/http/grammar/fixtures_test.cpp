@@ -31,8 +31,8 @@
 namespace zubrell::http {
 namespace {
 
-using testing::Fixture;
 using testing::allFixtures;
+using testing::Fixture;
 
 // The outcome in the fixture's own terms.
 std::map<std::string, std::string> outcome(const std::string& received) {

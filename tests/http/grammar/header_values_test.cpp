@@ -85,13 +85,14 @@ TEST(HeaderValues, EntityTagsAndRanges) {
       {ifMatchHeader, "If-Match: *", "IfMatch Star", "\"\""},
       {ifNoneMatchHeader, "If-None-Match: \"a\", W/\"b\"",
        "IfNoneMatch (Specific [EntityTag False \"\\\"a\\\"\",EntityTag True \"\\\"b\\\"\"])", "\"\""},
-      {ifNoneMatchHeader, "If-None-Match:", "fails: symbol '*':\n   unexpected empty input\nor wrong number of elements", ""},
+      {ifNoneMatchHeader,
+       "If-None-Match:", "fails: symbol '*':\n   unexpected empty input\nor wrong number of elements", ""},
       {rangeHeader, "Range: bytes=0-499, -500, 9500-",
        "Range (ByteRangesSpecifier [ByteRangeSpec 0 (Just 499),SuffixByteRangeSpec 500,ByteRangeSpec 9500 Nothing])",
        "\"\""},
       {rangeHeader, "Range: BYTES = 1 - 2", "Range (ByteRangesSpecifier [ByteRangeSpec 1 (Just 2)])", "\"\""},
-      {contentRangeHeader, "Content-Range: bytes 0-499/1234", "ContentRange \"bytes\" (Specific (0,499)) (Specific 1234)",
-       "\"\""},
+      {contentRangeHeader, "Content-Range: bytes 0-499/1234",
+       "ContentRange \"bytes\" (Specific (0,499)) (Specific 1234)", "\"\""},
       {contentRangeHeader, "Content-Range: BYTES */*", "ContentRange \"bytes\" Star Star", "\"\""},
       {contentRangeHeader, "Content-Range: bytes  1-2 / 3", "ContentRange \"bytes\" (Specific (1,2)) (Specific 3)",
        "\"\""},
@@ -169,7 +170,8 @@ TEST(HeaderValues, MediaCodingsAndDirectives) {
   const Row rows[] = {
       {acceptHeader, "Accept:", "Accept []", "\"\""},
       {acceptHeader, "Accept: text/*, audio/*; q=0.2",
-       "Accept [(AllMediaSubTypes \"text\" [],Nothing),(AllMediaSubTypes \"audio\" [],Just (AcceptParam (QValue 0.2) []))]",
+       "Accept [(AllMediaSubTypes \"text\" [],Nothing),(AllMediaSubTypes \"audio\" [],Just (AcceptParam (QValue 0.2) "
+       "[]))]",
        "\"\""},
       {acceptHeader, "Accept: text/plain;quality=1", "Accept [(MediaRange \"text\" \"plain\" [],Nothing)]",
        "\";quality=1\""},
@@ -193,7 +195,8 @@ TEST(HeaderValues, MediaCodingsAndDirectives) {
        "\"\""},
       {cacheControlHeader, "Cache-Control: no-cache", "CacheControl [NoCache []]", "\"\""},
       {cacheControlHeader, "Cache-Control:", "fails: wrong number of elements", ""},
-      {pragmaHeader, "Pragma: foo=bar, NO-CACHE", "Pragma [ExtensionPragma \"foo\" (Just \"bar\"),NoCachePragma]", "\"\""},
+      {pragmaHeader, "Pragma: foo=bar, NO-CACHE", "Pragma [ExtensionPragma \"foo\" (Just \"bar\"),NoCachePragma]",
+       "\"\""},
       {expectHeader, "Expect: 100-Continue", "Expect [Expectation100Continue]", "\"\""},
   };
   for (const auto& row : rows) check(row);
@@ -206,8 +209,10 @@ TEST(HeaderValues, ProductsAndCommentsScanAgreesWithItsDefinition) {
     testing::expectSameAsDefinition(productsAndComments(), detail::productsAndCommentsDefinition(), in);
   };
   testing::forAllTexts({"a", "/", "(", ")", " ", "\t", "\r\n", "\x01", ";", "\xe9"}, 5, same);
-  testing::forRandomTexts({"Mozilla", "5.0", "/", " /", "/ ", "(", ")", "(X11; Linux)", "(a (b) c)", " ", "\t", "\r\n",
-                           "\r\n ", "\r\n \r\n \r\n ", "\r", "\n", "x", "\x01", "\x7f", ",", "\"q\"", "((", "))", "\xe9"},
+  testing::forRandomTexts({"Mozilla",      "5.0",       "/",   " /",   "/ ",   "(",     ")",
+                           "(X11; Linux)", "(a (b) c)", " ",   "\t",   "\r\n", "\r\n ", "\r\n \r\n \r\n ",
+                           "\r",           "\n",        "x",   "\x01", "\x7f", ",",     "\"q\"",
+                           "((",           "))",        "\xe9"},
                           40000, 10, same);
 }
 

@@ -4,8 +4,8 @@
 // the single-precision quality values.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +34,13 @@ CharParser<StarOr<V>> starOrElement(CharParser<V> a) {
 const CharParser<Header>& productionFor(const std::string& line) {
   using AcceptItem = std::pair<MediaRange, std::optional<AcceptParam>>;
   static const std::map<std::string, CharParser<Header>> productions = {
-      {"Accept", production<Accept>("Accept", commaList<AcceptItem>(std::nullopt, std::nullopt,
-                                                                    lwsSeq(
-                                                                        [](MediaRange&& r, std::optional<AcceptParam>&& a) {
-                                                                          return AcceptItem(std::move(r), std::move(a));
-                                                                        },
-                                                                        mediaRange(), charOptional(acceptParams()))))},
+      {"Accept",
+       production<Accept>("Accept", commaList<AcceptItem>(std::nullopt, std::nullopt,
+                                                          lwsSeq(
+                                                              [](MediaRange&& r, std::optional<AcceptParam>&& a) {
+                                                                return AcceptItem(std::move(r), std::move(a));
+                                                              },
+                                                              mediaRange(), charOptional(acceptParams()))))},
       {"Accept-Charset", qualityProduction<AcceptCharset>("Accept-Charset", starOrElement(token()))},
       {"Accept-Encoding", qualityProduction<AcceptEncoding>("Accept-Encoding", starOrElement(contentCoding()))},
       {"Accept-Language", qualityProduction<AcceptLanguage>("Accept-Language", starOrElement(languageRange()))},
@@ -68,10 +69,12 @@ const std::vector<Row> kLines = {
      R"~(Accept [(MediaRange "text" "plain" [],Just (AcceptParam (QValue 0.5) [AcceptExtension "foo" (Just "bar"),AcceptExtension "baz" Nothing]))] rest "")~"},
     {"Accept: text/plain;quality=1", R"~(Accept [(MediaRange "text" "plain" [],Nothing)] rest ";quality=1")~"},
     {"Accept: text/plain;Q=1", R"~(Accept [(MediaRange "text" "plain" [],Nothing)] rest ";Q=1")~"},
-    {"Accept: audio/*; q=0.2", R"~(Accept [(AllMediaSubTypes "audio" [],Just (AcceptParam (QValue 0.2) []))] rest "")~"},
+    {"Accept: audio/*; q=0.2",
+     R"~(Accept [(AllMediaSubTypes "audio" [],Just (AcceptParam (QValue 0.2) []))] rest "")~"},
     {"Accept: text / plain ; a = \"b\" , image/png",
      R"~(Accept [(MediaRange "text" "plain" [Parameter "a" "\"b\""],Nothing),(MediaRange "image" "png" [],Nothing)] rest "")~"},
-    {"Accept: text/html;q=0.1234", R"~(Accept [(MediaRange "text" "html" [],Just (AcceptParam (QValue 0.0) []))] rest ".1234")~"},
+    {"Accept: text/html;q=0.1234",
+     R"~(Accept [(MediaRange "text" "html" [],Just (AcceptParam (QValue 0.0) []))] rest ".1234")~"},
     {"Accept: text/html;q=2", R"~(Accept [(MediaRange "text" "html" [],Nothing)] rest ";q=2")~"},
     // quality lists
     {"Accept-Encoding: gzip;Q=0.5", R"~(AcceptEncoding [(Specific ContentGZipCoding,Nothing)] rest ";Q=0.5")~"},
@@ -91,16 +94,17 @@ const std::vector<Row> kLines = {
     {"Accept-Charset: iso-8859-5, unicode-1-1;q=0.8",
      R"~(AcceptCharset [(Specific "iso-8859-5",Nothing),(Specific "unicode-1-1",Just (QValue 0.8))] rest "")~"},
     // Content-Type, Content-Encoding, Content-Language
-    {"Content-Type: text/html;charset=\"x\"", R"~(ContentType (MediaType "text" "html" [Parameter "charset" "\"x\""]) rest "")~"},
-    {"Content-Type: text/html; charset=x", R"~(ContentType (MediaType "text" "html" [Parameter "charset" "x"]) rest "")~"},
+    {"Content-Type: text/html;charset=\"x\"",
+     R"~(ContentType (MediaType "text" "html" [Parameter "charset" "\"x\""]) rest "")~"},
+    {"Content-Type: text/html; charset=x",
+     R"~(ContentType (MediaType "text" "html" [Parameter "charset" "x"]) rest "")~"},
     {"Content-Type: text / html", R"~(ContentType (MediaType "text" "html" []) rest "")~"},
     {"Content-Type: text/html;q=1", R"~(ContentType (MediaType "text" "html" [Parameter "q" "1"]) rest "")~"},
     {"Content-Type: text/html;charset", R"~(ContentType (MediaType "text" "html" []) rest ";charset")~"},
     {"Content-Type: text", "fails at Nothing: symbol '/':\n   unexpected empty input"},
     {"Content-Encoding: gzip, identity", R"~(ContentEncoding [ContentGZipCoding,ContentIdentityCoding] rest "")~"},
     {"Content-Encoding:", "fails at Nothing: wrong number of elements"},
-    {"Content-Language: en-US-x, mi",
-     R"~(ContentLanguage [LanguageTag "en" ["US","x"],LanguageTag "mi" []] rest "")~"},
+    {"Content-Language: en-US-x, mi", R"~(ContentLanguage [LanguageTag "en" ["US","x"],LanguageTag "mi" []] rest "")~"},
     // Transfer-Encoding and TE
     {"Transfer-Encoding: gzip, CHUNKED", R"~(TransferEncoding [TransferExtension "gzip" [],Chunked] rest "")~"},
     {"Transfer-Encoding: chunked;x=1", R"~(TransferEncoding [Chunked] rest ";x=1")~"},
@@ -132,8 +136,9 @@ TEST(MediaCodings, QualityValueRows) {
       {"0.05", R"~(QValue 5.0e-2 rest "")~"},
       // ((1 / 10) / 10) / 10 in single precision lies just below 0.001
       {"0.001", R"~(QValue 9.999999e-4 rest "")~"},
-      {"2", "fails at Just (1,1): symbol '0':\n   not expecting '2'\nor symbol '1':\n   not expecting '2'\n"
-            "or no matching alternative"},
+      {"2",
+       "fails at Just (1,1): symbol '0':\n   not expecting '2'\nor symbol '1':\n   not expecting '2'\n"
+       "or no matching alternative"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line);
@@ -146,7 +151,8 @@ TEST(MediaCodings, QualityValueRows) {
 TEST(MediaCodings, QualityValuesFoldInSinglePrecision) {
   for (int n = 0; n < 1000; ++n) {
     const int d1 = n / 100, d2 = n / 10 % 10, d3 = n % 10;
-    const float expected = (static_cast<float>(d1) + (static_cast<float>(d2) + (static_cast<float>(d3) + 0.0f) / 10.0f) / 10.0f) / 10.0f;
+    const float expected =
+        (static_cast<float>(d1) + (static_cast<float>(d2) + (static_cast<float>(d3) + 0.0f) / 10.0f) / 10.0f) / 10.0f;
     char text[40];
     std::snprintf(text, sizeof text, "0.%d%d%d", d1, d2, d3);
     const auto annotated = parser::annotateText(text);
@@ -168,7 +174,8 @@ TEST(MediaCodings, RulesOnTheirOwn) {
   EXPECT_EQ(outcome(languageTag(), "abcdefghi"), "fails at Nothing: need between 1 and 8 instances");
   EXPECT_EQ(outcome(languageTag(), "1"), "fails at Just (1,1): need between 1 and 8 instances");
   EXPECT_EQ(outcome(languageRange(), "en - gb x"), R"~(["en","gb"] rest "x")~");
-  EXPECT_EQ(outcome(acceptParams(), ";q=1;a=b"), R"~(AcceptParam (QValue 1.0) [AcceptExtension "a" (Just "b")] rest "")~");
+  EXPECT_EQ(outcome(acceptParams(), ";q=1;a=b"),
+            R"~(AcceptParam (QValue 1.0) [AcceptExtension "a" (Just "b")] rest "")~");
   EXPECT_EQ(outcome(mediaRange(), "*/*;level=1"), R"~(AllMediaTypes [Parameter "level" "1"] rest "")~");
 }
 
@@ -189,17 +196,42 @@ void expectAllSameAsDefinition(const std::string& input) {
 }
 
 TEST(MediaCodings, DirectScansAgreeWithDefinitionsOnAllShortTexts) {
-  const std::vector<std::string> units = {"a", "q", "Q", "/", "*", ";", "=", ",", ".", "0", "1", "7",
-                                          "\"", " ", "\t", "\r\n", "\r", "\xe9", "-"};
+  const std::vector<std::string> units = {"a", "q", "Q",  "/", "*",  ";",    "=",  ",",    ".", "0",
+                                          "1", "7", "\"", " ", "\t", "\r\n", "\r", "\xe9", "-"};
   testing::forAllTexts(units, 4, expectAllSameAsDefinition);
 }
 
 TEST(MediaCodings, DirectScansAgreeWithDefinitionsOnLongerTexts) {
-  const std::vector<std::string> pieces = {
-      "text/html", "a/*", "*/ *", "text", "html", "q", "Q", "x", "/", "*", "*/*", ";", "=", ",", ".", "0", "1", "5", "000", "0.5", "1.000",
-      "0.1234", ";q=", "; q = ", ";level=1", ";v=b3", "; a = \"b\"", ";Q=1", ";quality=2", "\"a b\"", "\"", "\\", " ", "\t", "\r\n",
-      "\r\n ", " \r\n\t", "\r\n \r\n \r\n \r\n ", "\r", "\n", "(", "\xe9", "\x7f", "\x01", "gzip", "X-GZIP", "x-gzi", "compress",
-      "x-compress", "deflate", "IDENTITY", "pack200-gzip", "br", "-", "en", "US", "abcdefgh", "\xdf", "\xd7"};
+  const std::vector<std::string> pieces = {"text/html",   "a/*",
+                                           "*/ *",        "text",
+                                           "html",        "q",
+                                           "Q",           "x",
+                                           "/",           "*",
+                                           "*/*",         ";",
+                                           "=",           ",",
+                                           ".",           "0",
+                                           "1",           "5",
+                                           "000",         "0.5",
+                                           "1.000",       "0.1234",
+                                           ";q=",         "; q = ",
+                                           ";level=1",    ";v=b3",
+                                           "; a = \"b\"", ";Q=1",
+                                           ";quality=2",  "\"a b\"",
+                                           "\"",          "\\",
+                                           " ",           "\t",
+                                           "\r\n",        "\r\n ",
+                                           " \r\n\t",     "\r\n \r\n \r\n \r\n ",
+                                           "\r",          "\n",
+                                           "(",           "\xe9",
+                                           "\x7f",        "\x01",
+                                           "gzip",        "X-GZIP",
+                                           "x-gzi",       "compress",
+                                           "x-compress",  "deflate",
+                                           "IDENTITY",    "pack200-gzip",
+                                           "br",          "-",
+                                           "en",          "US",
+                                           "abcdefgh",    "\xdf",
+                                           "\xd7"};
   testing::forRandomTexts(pieces, 80000, 9, expectAllSameAsDefinition);
 }
 

@@ -32,7 +32,10 @@ const std::vector<Request>& requests(const RequestParse& p) { return p.result.as
 
 std::string headerNames(const Request& r) {
   std::string out;
-  for (const auto& h : r.headers) out += std::string(visitConstructor(h, [](const auto& c) { return std::string(std::decay_t<decltype(c)>::constructorName); })) + " ";
+  for (const auto& h : r.headers)
+    out += std::string(visitConstructor(
+               h, [](const auto& c) { return std::string(std::decay_t<decltype(c)>::constructorName); })) +
+           " ";
   return out;
 }
 

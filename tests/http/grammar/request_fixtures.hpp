@@ -26,7 +26,8 @@ inline std::string readBytes(const fs::path& p) {
 // A fixture's request section: the file's own line breaks are dropped and
 // the markers <CR> <LF> <HT> <SP> <NUL> <xHH> stand for their bytes.
 inline std::string decodeRequest(const std::string& section) {
-  static const std::map<std::string, char> named = {{"CR", '\r'}, {"LF", '\n'}, {"HT", '\t'}, {"SP", ' '}, {"NUL", '\0'}};
+  static const std::map<std::string, char> named = {
+      {"CR", '\r'}, {"LF", '\n'}, {"HT", '\t'}, {"SP", ' '}, {"NUL", '\0'}};
   std::string out;
   for (std::size_t i = 0; i < section.size(); ++i) {
     const char c = section[i];

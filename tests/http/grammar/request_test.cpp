@@ -79,7 +79,8 @@ TEST(RequestLine, MethodsTargetsAndVersions) {
       {with(requestLine()), "OPTIONS * HTTP/1.0\r\n", "RequestLine OPTIONS NoResource (Version 1 0) | \"\""},
       {with(requestLine()), "CONNECT * HTTP/1.0\r\n", "RequestLine CONNECT NoResource (Version 1 0) | \"\""},
       {with(requestLine()), "CONNECT a.b:443 HTTP/1.1\r\n",
-       "RequestLine CONNECT (Authority (Server Nothing (HostPort (HostName \"a.b\") (Just 443)))) (Version 1 1) | \"\""},
+       "RequestLine CONNECT (Authority (Server Nothing (HostPort (HostName \"a.b\") (Just 443)))) (Version 1 1) | "
+       "\"\""},
       {with(requestLine()), "GET / HTTP/1.1 \r\n", "RequestLine GET " + kRoot + " (Version 1 1) | \"\""},
       {with(requestLine()), "GET / HTTP/1.1\n", "fails: symbol '\\r':\n   not expecting '\\n' at Just (1,15)"},
       {with(httpVersion()), "HTTP/01.010", "Version 1 10 | \"\""},
@@ -104,9 +105,17 @@ TEST(RequestLine, ScansAgreeWithTheirDefinitions) {
   // every place.
   const std::vector<std::string> fold = {"", "", "", " ", "\r\n ", "\r\n \r\n ", "\r\n \r\n \r\n ", "\t", "x"};
   const std::vector<std::string> digits = {"1", "1", "0", "01", "10", "123456789012345678901234", "", "x"};
-  const std::vector<std::vector<std::string>> version = {
-      {"HTTP", "HTTP", "http", "HTTX", "HTT"}, fold, {"/", "/", "/", "", "."}, fold, digits, fold, {".", ".", ".", "", "/"},
-      fold, digits, fold, {"\r\n", "\r\n", "\r\n", "\n", "\r", "", "x\r\n"}};
+  const std::vector<std::vector<std::string>> version = {{"HTTP", "HTTP", "http", "HTTX", "HTT"},
+                                                         fold,
+                                                         {"/", "/", "/", "", "."},
+                                                         fold,
+                                                         digits,
+                                                         fold,
+                                                         {".", ".", ".", "", "/"},
+                                                         fold,
+                                                         digits,
+                                                         fold,
+                                                         {"\r\n", "\r\n", "\r\n", "\n", "\r", "", "x\r\n"}};
   testing::forShapedTexts(version, 15000, same);
   const std::vector<std::string> blank = {" ", " ", " ", " ", "", "  ", "\t", "\r\n "};
   std::vector<std::vector<std::string>> line = {
@@ -160,35 +169,89 @@ TEST(Requests, FastPassAgreesWithTheFullChains) {
     const auto text = parser::annotateText(input);
     ASSERT_EQ(fastRequest(text.stream()), definedRequest(text.stream()));
   };
-  const std::vector<std::string> line = {"X-A: v\r\n", "X-A:\r\n", "x:  a  b \r\n", "X: a\r\n b\r\n",
-                                         "X: a\r\n \r\n b\r\n", "Host: h\r\n", "Accept: */*\r\n",
-                                         "Content-Type: a/b\r\n", "Accept-Charset: x\r\n", "Cache-Controlx: a\r\n",
-                                         "Age: 1x\r\n", "X : a\r\n", "X: a\x01\r\n", "X: a\n", " X: a\r\n",
-                                         "\xe9: a\r\n", "X-B: \"q\" (c)\r\n", "Content-Length: abc\r\n",
-                                         "Host: a b\r\n", "host:\r\n", ""};
+  const std::vector<std::string> line = {"X-A: v\r\n",
+                                         "X-A:\r\n",
+                                         "x:  a  b \r\n",
+                                         "X: a\r\n b\r\n",
+                                         "X: a\r\n \r\n b\r\n",
+                                         "Host: h\r\n",
+                                         "Accept: */*\r\n",
+                                         "Content-Type: a/b\r\n",
+                                         "Accept-Charset: x\r\n",
+                                         "Cache-Controlx: a\r\n",
+                                         "Age: 1x\r\n",
+                                         "X : a\r\n",
+                                         "X: a\x01\r\n",
+                                         "X: a\n",
+                                         " X: a\r\n",
+                                         "\xe9: a\r\n",
+                                         "X-B: \"q\" (c)\r\n",
+                                         "Content-Length: abc\r\n",
+                                         "Host: a b\r\n",
+                                         "host:\r\n",
+                                         ""};
   testing::forShapedTexts({{"GET / HTTP/1.1\r\n"}, line, line, line, {"\r\n", "\r\n", " \r\n", ""}}, 4000, same);
   // Every production by its name, well formed or not, and the bodies the
   // headers announce.
-  const std::vector<std::string> typed = {
-      "Cache-Control: no-cache, private=\"a, b\"\r\n", "Connection: close\r\n", "Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n",
-      "Pragma: no-cache\r\n", "Trailer: Expires\r\n", "Upgrade: HTTP/2.0, a\r\n", "Via: 1.1 proxy (c)\r\n",
-      "Warning: 199 agent \"t\"\r\n", "Accept: text/*;q=0.5, */*\r\n", "Accept-Encoding: gzip;q=1, *\r\n",
-      "Accept-Language: en-GB, *;q=0.1\r\n", "Authorization: Basic x\r\n", "Expect: 100-continue\r\n",
-      "From: a@b\r\n", "If-Match: \"a\", W/\"b\"\r\n", "If-None-Match: *\r\n", "If-Range: \"a\"\r\n",
-      "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n", "Max-Forwards: 5\r\n", "Range: bytes=0-1, -5\r\n",
-      "Referer: http://a/b\r\n", "TE: trailers, deflate;q=0.5\r\n", "User-Agent: curl/7.88.1 (x)\r\n",
-      "Allow: GET, PUT\r\n", "Content-Encoding: gzip\r\n", "Content-Language: en\r\n", "Content-Location: /a\r\n",
-      "Content-MD5: x\r\n", "Content-Range: bytes 0-1/2\r\n", "Expires: 0\r\n", "Last-Modified: x\r\n",
-      "Server: a\r\n", "Age: 1\r\n", "ETag: \"x\"\r\n", "Location: http://a/\r\n", "Retry-After: 5\r\n",
-      "Vary: *\r\n", "WWW-Authenticate: x\r\n", "If-Unmodified-Since: x\r\n", "Proxy-Authorization: x\r\n",
-      "ACCEPT: a/b\r\n", "Accept: \r\n", "Range: bytes=1-x\r\n", "User-Agent:\r\n \r\n \r\n x\r\n", "X: y\r\n"};
-  const std::vector<std::string> bodyHeader = {"", "", "Content-Length: 3\r\n", "Transfer-Encoding: chunked\r\n",
-                                               "Transfer-Encoding: gzip\r\n", "Content-Length: 3x\r\n"};
-  const std::vector<std::string> after = {"\r\n",           "\r\nabc", "\r\n3\r\nabc\r\n0\r\n\r\n",
-                                          "\r\n0\r\nX: y\r\n\r\n", " \r\n",  "",
-                                          "\r\nGET / HTTP/1.1\r\n\r\n"};
-  testing::forShapedTexts({{"GET / HTTP/1.1\r\n", "POST /a HTTP/1.0\r\n", "CONNECT a:1 HTTP/1.1\r\n"}, typed, typed,
-                           bodyHeader, typed, after},
+  const std::vector<std::string> typed = {"Cache-Control: no-cache, private=\"a, b\"\r\n",
+                                          "Connection: close\r\n",
+                                          "Date: Sun, 06 Nov 1994 08:49:37 GMT\r\n",
+                                          "Pragma: no-cache\r\n",
+                                          "Trailer: Expires\r\n",
+                                          "Upgrade: HTTP/2.0, a\r\n",
+                                          "Via: 1.1 proxy (c)\r\n",
+                                          "Warning: 199 agent \"t\"\r\n",
+                                          "Accept: text/*;q=0.5, */*\r\n",
+                                          "Accept-Encoding: gzip;q=1, *\r\n",
+                                          "Accept-Language: en-GB, *;q=0.1\r\n",
+                                          "Authorization: Basic x\r\n",
+                                          "Expect: 100-continue\r\n",
+                                          "From: a@b\r\n",
+                                          "If-Match: \"a\", W/\"b\"\r\n",
+                                          "If-None-Match: *\r\n",
+                                          "If-Range: \"a\"\r\n",
+                                          "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\n",
+                                          "Max-Forwards: 5\r\n",
+                                          "Range: bytes=0-1, -5\r\n",
+                                          "Referer: http://a/b\r\n",
+                                          "TE: trailers, deflate;q=0.5\r\n",
+                                          "User-Agent: curl/7.88.1 (x)\r\n",
+                                          "Allow: GET, PUT\r\n",
+                                          "Content-Encoding: gzip\r\n",
+                                          "Content-Language: en\r\n",
+                                          "Content-Location: /a\r\n",
+                                          "Content-MD5: x\r\n",
+                                          "Content-Range: bytes 0-1/2\r\n",
+                                          "Expires: 0\r\n",
+                                          "Last-Modified: x\r\n",
+                                          "Server: a\r\n",
+                                          "Age: 1\r\n",
+                                          "ETag: \"x\"\r\n",
+                                          "Location: http://a/\r\n",
+                                          "Retry-After: 5\r\n",
+                                          "Vary: *\r\n",
+                                          "WWW-Authenticate: x\r\n",
+                                          "If-Unmodified-Since: x\r\n",
+                                          "Proxy-Authorization: x\r\n",
+                                          "ACCEPT: a/b\r\n",
+                                          "Accept: \r\n",
+                                          "Range: bytes=1-x\r\n",
+                                          "User-Agent:\r\n \r\n \r\n x\r\n",
+                                          "X: y\r\n"};
+  const std::vector<std::string> bodyHeader = {"",
+                                               "",
+                                               "Content-Length: 3\r\n",
+                                               "Transfer-Encoding: chunked\r\n",
+                                               "Transfer-Encoding: gzip\r\n",
+                                               "Content-Length: 3x\r\n"};
+  const std::vector<std::string> after = {"\r\n",  "\r\nabc", "\r\n3\r\nabc\r\n0\r\n\r\n", "\r\n0\r\nX: y\r\n\r\n",
+                                          " \r\n", "",        "\r\nGET / HTTP/1.1\r\n\r\n"};
+  testing::forShapedTexts({{"GET / HTTP/1.1\r\n", "POST /a HTTP/1.0\r\n", "CONNECT a:1 HTTP/1.1\r\n"},
+                           typed,
+                           typed,
+                           bodyHeader,
+                           typed,
+                           after},
                           6000, same);
 }
 
@@ -209,10 +272,10 @@ TEST(HeaderChains, OrderAndFallBack) {
       {with(headerLine()), "Accept: */*\r\n", "Accept [(AllMediaTypes [],Nothing)] | \"\""},
       {with(headerLine()), "Content-Length: 5x\r\n", "fails: symbol '\\r':\n   not expecting 'x' at Just (1,18)"},
   });
-  for (const char* line : {"Connection: close", "Content-Length: abc", "Content-Length: 5x", "Content-Length : 5",
-                           "X Bad: 1", ": x", "", "Host:", "Host: a", "Proxy-Authenticate: x", "ProxyAuthenticate: x",
-                           "Cache-Controlx: a", "Cache-Control", "Accept-Charset:", "If-Unmodified-Since: x",
-                           "TE: a\x01", "X-A:\r\n \r\n \r\n \r\n v"}) {
+  for (const char* line :
+       {"Connection: close", "Content-Length: abc", "Content-Length: 5x", "Content-Length : 5", "X Bad: 1", ": x", "",
+        "Host:", "Host: a", "Proxy-Authenticate: x", "ProxyAuthenticate: x", "Cache-Controlx: a", "Cache-Control",
+        "Accept-Charset:", "If-Unmodified-Since: x", "TE: a\x01", "X-A:\r\n \r\n \r\n \r\n v"}) {
     expectPassesAgree(generalHeader(), line);
     expectPassesAgree(requestHeader(), line);
     expectPassesAgree(entityHeader(), line);

@@ -58,7 +58,8 @@ void expectSameAsDefinition(const CharParser<V>& rule, const CharParser<V>& defi
     if (fast) scope.emplace();
     const auto got = rule(text.stream());
     const auto want = definition(text.stream());
-    ASSERT_EQ(resultFields(got), resultFields(want)) << parser::stringTextForm(input) << (fast ? " fast" : " diagnostic");
+    ASSERT_EQ(resultFields(got), resultFields(want))
+        << parser::stringTextForm(input) << (fast ? " fast" : " diagnostic");
     if (want.failed()) {
       ASSERT_TRUE(got.asFailed().error == want.asFailed().error)
           << parser::stringTextForm(input) << (fast ? " fast" : " diagnostic");

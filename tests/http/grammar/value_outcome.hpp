@@ -15,8 +15,7 @@ template <class V>
 std::string outcome(const CharParser<V>& p, const std::string& input) {
   const auto text = parser::annotateText(input);
   const auto r = runCharParser(p, text.stream());
-  if (r.parsed())
-    return textForm(r.asParsed().tree) + " rest " + parser::stringTextForm(r.asParsed().remaining.view());
+  if (r.parsed()) return textForm(r.asParsed().tree) + " rest " + parser::stringTextForm(r.asParsed().remaining.view());
   return "fails at " + parser::optionalPositionTextForm(r.asFailed().errorat) + ": " +
          parser::showParseError(r.asFailed().error);
 }

@@ -65,11 +65,9 @@ TEST(ParameterEquality, IgnoresLetterCaseOfBothFields) {
     bool equal;
   };
   const Case cases[] = {
-      {{"charset", "utf-8"}, {"charset", "utf-8"}, true},
-      {{"Charset", "UTF-8"}, {"cHARSET", "utf-8"}, true},
+      {{"charset", "utf-8"}, {"charset", "utf-8"}, true},   {{"Charset", "UTF-8"}, {"cHARSET", "utf-8"}, true},
       {{"q", "\xe9t\xe9"}, {"Q", "\xc9T\xc9"}, true},  // Latin-1 letters fold too
-      {{"charset", "utf-8"}, {"charset", "utf-16"}, false},
-      {{"charset", "utf-8"}, {"charsets", "utf-8"}, false},
+      {{"charset", "utf-8"}, {"charset", "utf-16"}, false}, {{"charset", "utf-8"}, {"charsets", "utf-8"}, false},
       {{"level", "1"}, {"level", "\"1\""}, false},
   };
   for (const auto& c : cases)
@@ -115,8 +113,7 @@ TEST(MethodEquality, Table) {
       {ExtensionMethod{"PATCH"}, ExtensionMethod{"PATCH"}, true},
       {ExtensionMethod{"PATCH"}, ExtensionMethod{"patch"}, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(methodEquality(c.m, c.n), c.equal) << textForm(c.m) << " vs " << textForm(c.n);
+  for (const auto& c : cases) EXPECT_EQ(methodEquality(c.m, c.n), c.equal) << textForm(c.m) << " vs " << textForm(c.n);
 }
 
 TEST(StringEquality, ExactCharacterCodes) {

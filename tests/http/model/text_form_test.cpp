@@ -46,26 +46,21 @@ Row row(const T& value, std::string expected) {
 using Texts = std::vector<std::string>;
 
 uri::UriReference pathReference(std::string segment) {
-  return uri::Reference{uri::Uri{uri::Relative{uri::AbsPath{{std::move(segment)}}, std::nullopt}},
-                        std::nullopt};
+  return uri::Reference{uri::Uri{uri::Relative{uri::AbsPath{{std::move(segment)}}, std::nullopt}}, std::nullopt};
 }
 
 uri::HostPort hostPort(std::string host, std::optional<std::int32_t> port) {
   return uri::HostPort{uri::HostName{std::move(host)}, port};
 }
 
-CalendarTime sunday1994() {
-  return {1994, Month::November, 6, 8, 49, 37, 0, Weekday::Sunday, 309, "UTC", 0, false};
-}
+CalendarTime sunday1994() { return {1994, Month::November, 6, 8, 49, 37, 0, Weekday::Sunday, 309, "UTC", 0, false}; }
 const char* const kSunday1994 =
     "CalendarTime {ctYear = 1994, ctMonth = November, ctDay = 6, ctHour = 8, ctMin = 49, "
     "ctSec = 37, ctPicosec = 0, ctWDay = Sunday, ctYDay = 309, ctTZName = \"UTC\", ctTZ = 0, "
     "ctIsDST = False}";
 
 // Negative numbers inside the record are shown at precedence 0.
-CalendarTime oddTime() {
-  return {-1, Month::February, 29, 23, 59, 60, -7, Weekday::Saturday, 59, "CET", -3600, true};
-}
+CalendarTime oddTime() { return {-1, Month::February, 29, 23, 59, 60, -7, Weekday::Saturday, 59, "CET", -3600, true}; }
 const char* const kOddTime =
     "CalendarTime {ctYear = -1, ctMonth = February, ctDay = 29, ctHour = 23, ctMin = 59, "
     "ctSec = 60, ctPicosec = -7, ctWDay = Saturday, ctYDay = 59, ctTZName = \"CET\", "
@@ -85,34 +80,32 @@ const std::vector<Row>& table() {
                 {ContentLength{5}, Connection{{"close"}}},
                 MessageBody{EntityBody{"hello"}}},
         R"(Request (RequestLine POST (URI (Reference (Just (Relative (AbsPath ["form"]) Nothing)) Nothing)) (Version 1 1)) [ContentLength 5,Connection ["close"]] (Just (EntityBody "hello")))"));
-    r.push_back(row(RequestLine{CONNECT{}, Authority{uri::Server{std::nullopt, hostPort("example.org", 443)}},
-                                httpVersion11},
-                    R"(RequestLine CONNECT (Authority (Server Nothing (HostPort (HostName "example.org") (Just 443)))) (Version 1 1))"));
+    r.push_back(row(
+        RequestLine{CONNECT{}, Authority{uri::Server{std::nullopt, hostPort("example.org", 443)}}, httpVersion11},
+        R"(RequestLine CONNECT (Authority (Server Nothing (HostPort (HostName "example.org") (Just 443)))) (Version 1 1))"));
     r.push_back(row(Response{StatusLine{httpVersion11, statusCode200, "OK"}, {}, std::nullopt},
                     R"(Response (StatusLine (Version 1 1) (StatusCode '2' "00") "OK") [] Nothing)"));
     r.push_back(row(Version{0, 9}, "Version 0 9"));
-    r.push_back(row(MessageBody{ChunkedBody{
-                        {Chunk{5, ChunkExtension{"name", "\"v\""}, "hello"}, Chunk{26, std::nullopt, "abc"}},
-                        LastChunk{ChunkExtension{"last", std::nullopt}},
-                        {ExtensionHeader{"X-Trailer", "yes"}}}},
-                    R"(ChunkedBody [Chunk 5 (Just (ChunkExtension "name" (Just "\"v\""))) "hello",Chunk 26 Nothing "abc"] (LastChunk (Just (ChunkExtension "last" Nothing))) [ExtensionHeader "X-Trailer" "yes"])"));
+    r.push_back(row(
+        MessageBody{ChunkedBody{{Chunk{5, ChunkExtension{"name", "\"v\""}, "hello"}, Chunk{26, std::nullopt, "abc"}},
+                                LastChunk{ChunkExtension{"last", std::nullopt}},
+                                {ExtensionHeader{"X-Trailer", "yes"}}}},
+        R"(ChunkedBody [Chunk 5 (Just (ChunkExtension "name" (Just "\"v\""))) "hello",Chunk 26 Nothing "abc"] (LastChunk (Just (ChunkExtension "last" Nothing))) [ExtensionHeader "X-Trailer" "yes"])"));
     r.push_back(row(LastChunk{std::nullopt}, "LastChunk Nothing"));
 
     // Methods.
-    r.push_back(row(Header{Allow{{OPTIONS{}, GET{}, HEAD{}, POST{}, PUT{}, DELETE{}, TRACE{},
-                                  CONNECT{}, ExtensionMethod{"PATCH"}}}},
+    r.push_back(row(Header{Allow{{OPTIONS{}, GET{}, HEAD{}, POST{}, PUT{}, DELETE{}, TRACE{}, CONNECT{},
+                                  ExtensionMethod{"PATCH"}}}},
                     R"(Allow [OPTIONS,GET,HEAD,POST,PUT,DELETE,TRACE,CONNECT,ExtensionMethod "PATCH"])"));
 
     // Headers 0 to 47.
     r.push_back(row(
         Header{Accept{{{MediaRangeCtor{"text", "html", {Parameter{"level", "1"}}},
-                        AcceptParam{QValue{0.5F},
-                                    {AcceptExtension{"ext", std::nullopt}, AcceptExtension{"e2", "v"}}}},
+                        AcceptParam{QValue{0.5F}, {AcceptExtension{"ext", std::nullopt}, AcceptExtension{"e2", "v"}}}},
                        {AllMediaTypes{{}}, std::nullopt},
                        {AllMediaSubTypes{"image", {}}, AcceptParam{QValue{1.0F}, {}}}}}},
         R"(Accept [(MediaRange "text" "html" [Parameter "level" "1"],Just (AcceptParam (QValue 0.5) [AcceptExtension "ext" Nothing,AcceptExtension "e2" (Just "v")])),(AllMediaTypes [],Nothing),(AllMediaSubTypes "image" [],Just (AcceptParam (QValue 1.0) []))])"));
-    r.push_back(row(Header{AcceptCharset{{{Star{}, QValue{0.5F}},
-                                          {Specific<std::string>{"utf-8"}, std::nullopt}}}},
+    r.push_back(row(Header{AcceptCharset{{{Star{}, QValue{0.5F}}, {Specific<std::string>{"utf-8"}, std::nullopt}}}},
                     R"(AcceptCharset [(Star,Just (QValue 0.5)),(Specific "utf-8",Nothing)])"));
     r.push_back(row(
         Header{AcceptEncoding{{{Specific<ContentCoding>{ContentGZipCoding{}}, std::nullopt},
@@ -123,18 +116,16 @@ const std::vector<Row>& table() {
                                {Specific<ContentCoding>{ContentOtherCoding{"br"}}, std::nullopt},
                                {Star{}, QValue{0.05F}}}}},
         R"(AcceptEncoding [(Specific ContentGZipCoding,Nothing),(Specific ContentCompressCoding,Nothing),(Specific ContentDeflateCoding,Just (QValue 0.0)),(Specific ContentIdentityCoding,Nothing),(Specific ContentJARCoding,Nothing),(Specific (ContentOtherCoding "br"),Nothing),(Star,Just (QValue 5.0e-2))])"));
-    r.push_back(row(Header{AcceptLanguage{{{Specific<Texts>{{"en", "GB"}}, QValue{0.8F}},
-                                           {Star{}, std::nullopt}}}},
+    r.push_back(row(Header{AcceptLanguage{{{Specific<Texts>{{"en", "GB"}}, QValue{0.8F}}, {Star{}, std::nullopt}}}},
                     R"(AcceptLanguage [(Specific ["en","GB"],Just (QValue 0.8)),(Star,Nothing)])"));
     r.push_back(row(Header{AcceptRanges{{"bytes", "none"}}}, R"(AcceptRanges ["bytes","none"])"));
     r.push_back(row(Header{Age{3600}}, "Age 3600"));
     r.push_back(row(Header{Authorization{}}, "Authorization"));
     r.push_back(row(
         Header{CacheControl{{NoCache{{"Set-Cookie"}}, NoStore{}, MaxAge{60}, MaxStale{std::nullopt},
-                             MaxStale{mpz_class(30)}, MinFresh{10}, NoTransform{}, OnlyIfCached{},
-                             Public{}, Private{{}}, MustRevalidate{}, ProxyRevalidate{}, SMaxAge{5},
-                             CacheExtension{"community", "\"UCI\""},
-                             CacheExtension{"x", std::nullopt}}}},
+                             MaxStale{mpz_class(30)}, MinFresh{10}, NoTransform{}, OnlyIfCached{}, Public{},
+                             Private{{}}, MustRevalidate{}, ProxyRevalidate{}, SMaxAge{5},
+                             CacheExtension{"community", "\"UCI\""}, CacheExtension{"x", std::nullopt}}}},
         R"(CacheControl [NoCache ["Set-Cookie"],NoStore,MaxAge 60,MaxStale Nothing,MaxStale (Just 30),MinFresh 10,NoTransform,OnlyIfCached,Public,Private [],MustRevalidate,ProxyRevalidate,SMaxAge 5,CacheExtension "community" (Just "\"UCI\""),CacheExtension "x" Nothing])"));
     r.push_back(row(Header{ContentEncoding{{ContentGZipCoding{}, ContentOtherCoding{"x-foo"}}}},
                     R"(ContentEncoding [ContentGZipCoding,ContentOtherCoding "x-foo"])"));
@@ -145,9 +136,9 @@ const std::vector<Row>& table() {
     r.push_back(row(Header{ContentLocation{uri::Relative{uri::AbsPath{{"a", "b"}}, "q=1"}}},
                     R"(ContentLocation (Relative (AbsPath ["a","b"]) (Just "q=1")))"));
     r.push_back(row(Header{ContentMD5{}}, "ContentMD5"));
-    r.push_back(row(Header{ContentRange{"bytes", Specific<std::pair<mpz_class, mpz_class>>{{0, 499}},
-                                        Specific<mpz_class>{1234}}},
-                    R"(ContentRange "bytes" (Specific (0,499)) (Specific 1234))"));
+    r.push_back(row(
+        Header{ContentRange{"bytes", Specific<std::pair<mpz_class, mpz_class>>{{0, 499}}, Specific<mpz_class>{1234}}},
+        R"(ContentRange "bytes" (Specific (0,499)) (Specific 1234))"));
     r.push_back(row(Header{ContentRange{"bytes", Star{}, Star{}}}, R"(ContentRange "bytes" Star Star)"));
     r.push_back(row(Header{ContentType{MediaType{"text", "html", {Parameter{"charset", "ISO-8859-4"}}}}},
                     R"(ContentType (MediaType "text" "html" [Parameter "charset" "ISO-8859-4"]))"));
@@ -155,18 +146,18 @@ const std::vector<Row>& table() {
     r.push_back(row(Header{ETag{EntityTag{true, "\"xyzzy\""}}}, R"(ETag (EntityTag True "\"xyzzy\""))"));
     r.push_back(row(
         Header{Expect{{Expectation100Continue{}, ExpectationExtension{"foo", std::nullopt},
-                       ExpectationExtension{
-                           "bar", std::pair<std::string, std::vector<ExpectParam>>{
-                                      "baz", {ExpectParam{"p", std::nullopt}, ExpectParam{"q", "1"}}}}}}},
+                       ExpectationExtension{"bar",
+                                            std::pair<std::string, std::vector<ExpectParam>>{
+                                                "baz", {ExpectParam{"p", std::nullopt}, ExpectParam{"q", "1"}}}}}}},
         R"(Expect [Expectation100Continue,ExpectationExtension "foo" Nothing,ExpectationExtension "bar" (Just ("baz",[ExpectParam "p" Nothing,ExpectParam "q" (Just "1")]))])"));
     r.push_back(row(Header{Expires{oddTime()}}, "Expires (" + odd + ")"));
     r.push_back(row(Header{From{}}, "From"));
-    r.push_back(row(Header{Host{hostPort("example.org", 8080)}},
-                    R"(Host (HostPort (HostName "example.org") (Just 8080)))"));
+    r.push_back(
+        row(Header{Host{hostPort("example.org", 8080)}}, R"(Host (HostPort (HostName "example.org") (Just 8080)))"));
     r.push_back(row(Header{IfMatch{Star{}}}, "IfMatch Star"));
-    r.push_back(row(Header{IfMatch{Specific<std::vector<EntityTag>>{
-                        {EntityTag{false, "\"a\""}, EntityTag{true, "\"b\""}}}}},
-                    R"(IfMatch (Specific [EntityTag False "\"a\"",EntityTag True "\"b\""]))"));
+    r.push_back(
+        row(Header{IfMatch{Specific<std::vector<EntityTag>>{{EntityTag{false, "\"a\""}, EntityTag{true, "\"b\""}}}}},
+            R"(IfMatch (Specific [EntityTag False "\"a\"",EntityTag True "\"b\""]))"));
     r.push_back(row(Header{IfModifiedSince{sunday1994()}}, "IfModifiedSince (" + d94 + ")"));
     r.push_back(row(Header{IfNoneMatch{Specific<std::vector<EntityTag>>{{}}}}, "IfNoneMatch (Specific [])"));
     r.push_back(row(Header{IfRange{IfRangeEntityTag{EntityTag{false, "\"t\""}}}},
@@ -175,30 +166,29 @@ const std::vector<Row>& table() {
     r.push_back(row(Header{IfUnmodifiedSince{sunday1994()}}, "IfUnmodifiedSince (" + d94 + ")"));
     r.push_back(row(Header{LastModified{sunday1994()}}, "LastModified (" + d94 + ")"));
     r.push_back(row(
-        Header{Location{uri::Absolute{
-            "http", uri::HierPart{uri::NetPath{uri::Server{std::nullopt, hostPort("h", std::nullopt)},
-                                               uri::UriPath{uri::AbsPath{{"x"}}}},
-                                  std::nullopt}}}},
+        Header{Location{
+            uri::Absolute{"http", uri::HierPart{uri::NetPath{uri::Server{std::nullopt, hostPort("h", std::nullopt)},
+                                                             uri::UriPath{uri::AbsPath{{"x"}}}},
+                                                std::nullopt}}}},
         R"(Location (Absolute "http" (HierPart (NetPath (Server Nothing (HostPort (HostName "h") Nothing)) (Just (AbsPath ["x"]))) Nothing)))"));
     r.push_back(row(Header{MaxForwards{10}}, "MaxForwards 10"));
-    r.push_back(row(Header{Pragma{{NoCachePragma{}, ExtensionPragma{"x", "y"},
-                                   ExtensionPragma{"z", std::nullopt}}}},
+    r.push_back(row(Header{Pragma{{NoCachePragma{}, ExtensionPragma{"x", "y"}, ExtensionPragma{"z", std::nullopt}}}},
                     R"(Pragma [NoCachePragma,ExtensionPragma "x" (Just "y"),ExtensionPragma "z" Nothing])"));
     r.push_back(row(Header{ProxyAuthenticate{}}, "ProxyAuthenticate"));
     r.push_back(row(Header{ProxyAuthorization{}}, "ProxyAuthorization"));
-    r.push_back(row(Header{Range{ByteRangesSpecifier{{ByteRangeSpecCtor{0, mpz_class(499)},
-                                                      ByteRangeSpecCtor{500, std::nullopt},
-                                                      SuffixByteRangeSpec{100}}}}},
-                    R"(Range (ByteRangesSpecifier [ByteRangeSpec 0 (Just 499),ByteRangeSpec 500 Nothing,SuffixByteRangeSpec 100]))"));
+    r.push_back(row(
+        Header{Range{ByteRangesSpecifier{
+            {ByteRangeSpecCtor{0, mpz_class(499)}, ByteRangeSpecCtor{500, std::nullopt}, SuffixByteRangeSpec{100}}}}},
+        R"(Range (ByteRangesSpecifier [ByteRangeSpec 0 (Just 499),ByteRangeSpec 500 Nothing,SuffixByteRangeSpec 100]))"));
     r.push_back(row(Header{Referer{uri::Relative{uri::RelPath{"doc", std::nullopt}, std::nullopt}}},
                     R"(Referer (Relative (RelPath "doc" Nothing) Nothing))"));
     r.push_back(row(Header{RetryAfter{RetryAfterDelay{120}}}, "RetryAfter (RetryAfterDelay 120)"));
-    r.push_back(row(Header{RetryAfter{RetryAfterDate{sunday1994()}}},
-                    "RetryAfter (RetryAfterDate (" + d94 + "))"));
+    r.push_back(row(Header{RetryAfter{RetryAfterDate{sunday1994()}}}, "RetryAfter (RetryAfterDate (" + d94 + "))"));
     r.push_back(row(Header{Server{{"zub/1.0", "(Linux)"}}}, R"-(Server ["zub/1.0","(Linux)"])-"));
-    r.push_back(row(Header{TE{{TrailerTCoding{}, ExtensionTCoding{Chunked{}, AcceptParam{QValue{0.5F}, {}}},
-                               ExtensionTCoding{TransferExtension{"gzip", {}}, std::nullopt}}}},
-                    R"(TE [TrailerTCoding,ExtensionTCoding Chunked (Just (AcceptParam (QValue 0.5) [])),ExtensionTCoding (TransferExtension "gzip" []) Nothing])"));
+    r.push_back(row(
+        Header{TE{{TrailerTCoding{}, ExtensionTCoding{Chunked{}, AcceptParam{QValue{0.5F}, {}}},
+                   ExtensionTCoding{TransferExtension{"gzip", {}}, std::nullopt}}}},
+        R"(TE [TrailerTCoding,ExtensionTCoding Chunked (Just (AcceptParam (QValue 0.5) [])),ExtensionTCoding (TransferExtension "gzip" []) Nothing])"));
     r.push_back(row(Header{Trailer{{"Expires"}}}, R"(Trailer ["Expires"])"));
     r.push_back(row(Header{TransferEncoding{{Chunked{}, TransferExtension{"gzip", {Parameter{"level", "9"}}}}}},
                     R"(TransferEncoding [Chunked,TransferExtension "gzip" [Parameter "level" "9"]])"));
@@ -211,8 +201,7 @@ const std::vector<Row>& table() {
                     ViaDetails{{std::nullopt, "1.0"}, ReceivedByPseudonym{"fred"}, std::nullopt}}}},
         R"-(Via [ViaDetails (Just "HTTP","1.1") (ReceivedByHost (HostPort (HostName "proxy") (Just 3128))) (Just "(squid)"),ViaDetails (Nothing,"1.0") (ReceivedByPseudonym "fred") Nothing])-"));
     r.push_back(row(
-        Header{Warning{{WarningValue{"110", WarnAgentHost{hostPort("cache", std::nullopt)}, "\"stale\"",
-                                     std::nullopt},
+        Header{Warning{{WarningValue{"110", WarnAgentHost{hostPort("cache", std::nullopt)}, "\"stale\"", std::nullopt},
                         WarningValue{"199", WarnAgentPseudonym{"agent"}, "\"x\"", sunday1994()}}}},
         R"(Warning [WarningValue "110" (WarnAgentHost (HostPort (HostName "cache") Nothing)) "\"stale\"" Nothing,WarningValue "199" (WarnAgentPseudonym "agent") "\"x\"" (Just ()" +
             d94 + "))]"));
@@ -238,8 +227,7 @@ const std::vector<Row>& table() {
                                     "h\xff"
                                     "a"},
                     R"(ExtensionMethod "\SO\&H\SOh\255a")"));
-    r.push_back(row(ExtensionMethod{std::string("\r\n\t\0\x1f\x7f'", 7)},
-                    R"(ExtensionMethod "\r\n\t\NUL\US\DEL'")"));
+    r.push_back(row(ExtensionMethod{std::string("\r\n\t\0\x1f\x7f'", 7)}, R"(ExtensionMethod "\r\n\t\NUL\US\DEL'")"));
     r.push_back(row(EntityTag{false, ""}, R"(EntityTag False "")"));
     return r;
   }();
@@ -297,8 +285,7 @@ TEST(TextForm, Precedence) {
       {listTextForm(std::vector<std::string>{"a", "b"}), R"(["a","b"])"},
       {listTextForm(std::vector<Header>{}), "[]"},
       {textForm(11, std::pair<mpz_class, mpz_class>{0, 499}), "(0,499)"},
-      {textForm(std::pair<std::optional<std::string>, std::string>{"HTTP", "1.1"}),
-       R"((Just "HTTP","1.1"))"},
+      {textForm(std::pair<std::optional<std::string>, std::string>{"HTTP", "1.1"}), R"((Just "HTTP","1.1"))"},
       // Calendar times are parenthesised from 11 on.
       {textForm(11, sunday1994()), "(" + std::string(kSunday1994) + ")"},
       {textForm(10, sunday1994()), kSunday1994},
