@@ -22,14 +22,17 @@ std::string ErrorReporter::droppedText(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " error line dropped" : " error lines dropped");
 }
 
+void ErrorReporter::queueDropCount() {
+  if (dropped_ == 0) return;
+  queue_.push_back(droppedText(dropped_));
+  dropped_ = 0;
+}
+
 void ErrorReporter::post(std::string text) {
   std::unique_lock<std::mutex> hold(lock_);
   try {
     // The count of earlier drops takes its place before the new text.
-    if (dropped_ > 0 && queue_.size() < capacity_) {
-      queue_.push_back(droppedText(dropped_));
-      dropped_ = 0;
-    }
+    if (queue_.size() < capacity_) queueDropCount();
     if (queue_.size() >= capacity_) {
       ++dropped_;
       return;
@@ -52,10 +55,7 @@ void ErrorReporter::flush() {
 bool ErrorReporter::finish(std::string text, std::chrono::milliseconds wait) {
   std::unique_lock<std::mutex> hold(lock_);
   try {
-    if (dropped_ > 0) {
-      queue_.push_back(droppedText(dropped_));
-      dropped_ = 0;
-    }
+    queueDropCount();
     queue_.push_back(std::move(text));
   } catch (...) {
     ++dropped_;

@@ -55,6 +55,9 @@ class ErrorReporter {
 
  private:
   void run();
+  // Queues the count of the texts dropped so far, if any, as a text of its
+  // own; the lock is held. May throw std::bad_alloc, the count kept.
+  void queueDropCount();
   bool idle() const { return queue_.empty() && dropped_ == 0 && !writing_; }
 
   const Write write_;

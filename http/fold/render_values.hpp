@@ -22,9 +22,10 @@
 
 namespace zubrell::http {
 
-// Content codings and transfer codings. The words of the codings, of
-// "trailers", "100-continue" and "no-cache" are their constructors' wire
-// words (wireWord<Chunked>, model.hpp), which the grammar reads.
+// Content codings and transfer codings. The words of the codings,
+// "trailers", "100-continue", the cache directives' names and the pragma
+// "no-cache" are their constructors' wire words (wireWord<Chunked>,
+// model.hpp), which the grammar reads.
 std::string renderContentOtherCoding(const std::string& coding);
 // coding, then ";" and each parameter's text.
 std::string renderTransferExtension(const std::string& coding, const std::vector<std::string>& parameters);
