@@ -136,8 +136,9 @@ inline std::size_t tokenEnd(const parser::ScanText& t, std::size_t i) { return t
 // CR LF, one or more SP or HT are taken; when none follows, nothing is
 // taken (not even the CR LF). The one white space step of the grammar:
 // the LWS sequencing (skipLws) and every scan take it from here. Always
-// inlined: the header lines take it several times a line, and a call costs
-// more than the step.
+// inlined, in both forms: the header lines take it several times a line,
+// and a call costs more than the step (with the text's form left to the
+// compiler, it became a call of its own in the header lines' scans).
 [[gnu::always_inline]] inline std::size_t lwsEnd(std::string_view v, std::size_t i) {
   const std::size_t n = v.size();
   if (i >= n || (v[i] != ' ' && v[i] != '\t' && v[i] != '\r')) return i;  // nothing to skip
@@ -146,7 +147,9 @@ inline std::size_t tokenEnd(const parser::ScanText& t, std::size_t i) { return t
   while (j < n && (v[j] == ' ' || v[j] == '\t')) ++j;
   return j == k ? i : j;
 }
-inline std::size_t lwsEnd(const parser::ScanText& t, std::size_t i) { return lwsEnd(t.view(), i); }
+[[gnu::always_inline]] inline std::size_t lwsEnd(const parser::ScanText& t, std::size_t i) {
+  return lwsEnd(t.view(), i);
+}
 // Where number leaves the stream when its digits end at i: number is an
 // LWS-mode rule (lwsMap), so it reads the white space after its digits;
 // a sequence that runs number skips once more after it.
